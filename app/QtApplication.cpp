@@ -1,0 +1,22 @@
+#include "app/QtApplication.h"
+
+QtApplication::QtApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      m_logFilePath(QStringLiteral("%1/%2.log").arg(applicationDirPath(), applicationName()))
+{
+    setObjectName(QStringLiteral("QtApplication"));
+    m_clock = std::make_unique<QElapsedTimer>();
+    m_clock->start();
+}
+
+QtApplication::~QtApplication() = default;
+
+float QtApplication::elapsedMsecs() const
+{
+    return toFloatMsecs(m_clock->elapsed());
+}
+
+QtApplication* QtApplication::instance()
+{
+    return qobject_cast<QtApplication*>(QCoreApplication::instance());
+}

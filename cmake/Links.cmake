@@ -1,0 +1,3 @@
+# Every outside address the dialogs show, in one place. A distributor can set any
+# of them at configure time, e.g. -DVORLAN_HOME_URL=https://...
+set(VORLAN_HOME_URL "https://github.com/vorlan-screensaver/vorlan" CACHE STRING "The project's home page")

@@ -1,0 +1,41 @@
+#include "render/QtMain.h"
+
+#include <QCoreApplication>
+
+namespace {
+// Moves absorbed before movement counts as deliberate: the window's appearance and
+// small jitters cause a few of them.
+constexpr int absorbedMouseMoves = 10;
+} // namespace
+
+QtMain::QtMain(QWidget* parent) : QtVorlan(parent)
+{
+    setObjectName(QStringLiteral("QtMain"));
+    setCursor(Qt::BlankCursor);
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+void QtMain::quitUnlessManualClose()
+{
+    if (!manualClose())
+        QCoreApplication::quit();
+}
+
+void QtMain::mousePressEvent(QMouseEvent* event)
+{
+    QtVorlan::mousePressEvent(event);
+    quitUnlessManualClose();
+}
+
+void QtMain::mouseMoveEvent(QMouseEvent* event)
+{
+    QtVorlan::mouseMoveEvent(event);
+    if (m_mouseMoves++ > absorbedMouseMoves)
+        quitUnlessManualClose();
+}
+
+void QtMain::keyPressEvent(QKeyEvent* event)
+{
+    QtVorlan::keyPressEvent(event);
+    quitUnlessManualClose();
+}

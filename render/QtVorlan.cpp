@@ -1,0 +1,159 @@
+#include "render/QtVorlan.h"
+
+#include "app/QtApplication.h"
+#include "render/QtGeometrySquare.h"
+#include "render/QtOpenGLShaderProgram.h"
+
+#include <QSettings>
+#include <QTimerEvent>
+#include <QVector2D>
+#include <QtMath>
+
+namespace {
+
+constexpr int frameIntervalMsecs = 25;
+constexpr int samplesPerPixel = 4;
+const char* const shaderKey = "Shader";
+const char* const manualCloseKey = "ManualClose";
+
+// The per-user store, opened for one load or save only.
+QSettings openStore()
+{
+    return QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString());
+}
+
+} // namespace
+
+QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent)
+{
+    setObjectName(QStringLiteral("QtVorlan"));
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setSamples(samplesPerPixel);
+    setFormat(surfaceFormat);
+    m_geometry = std::make_unique<QtGeometrySquare>(this);
+    m_program = std::make_unique<QtOpenGLShaderProgram>(this);
+    loadSettings();
+}
+
+QtVorlan::~QtVorlan()
+{
+    makeCurrent();
+    m_program.reset();
+    m_geometry.reset();
+    doneCurrent();
+}
+
+QString QtVorlan::fragmentPath(int index)
+{
+    return QStringLiteral(":/shader/fragment%1.glsl").arg(index);
+}
+
+QString QtVorlan::vertexPath()
+{
+    return QStringLiteral(":/shader/vertex.glsl");
+}
+
+void QtVorlan::setShader(int index)
+{
+    m_shader = index;
+    // Before the first show there is no context; initializeGL loads the program then.
+    if (!context())
+        return;
+    makeCurrent();
+    // The new program exists before the old one goes.
+    auto program = std::make_unique<QtOpenGLShaderProgram>(this);
+    m_program = std::move(program);
+    loadProgram();
+}
+
+bool QtVorlan::isProgramLinked() const
+{
+    return m_program->isLinked();
+}
+
+void QtVorlan::loadSettings()
+{
+    QSettings store = openStore();
+    m_manualClose = store.value(QLatin1String(manualCloseKey), false).toBool();
+    m_shader = store.value(QLatin1String(shaderKey), 0).toInt();
+}
+
+void QtVorlan::saveSettings() const
+{
+    QSettings store = openStore();
+    store.setValue(QLatin1String(manualCloseKey), m_manualClose);
+    store.setValue(QLatin1String(shaderKey), m_shader);
+}
+
+void QtVorlan::timerEvent(QTimerEvent* event)
+{
+    QOpenGLWidget::timerEvent(event);
+    update();
+}
+
+// A 4:3 box one logical inch high, and twice that as the preferred size.
+QSize QtVorlan::minimumSizeHint() const
+{
+    return QSize(logicalDpiX() * 4 / 3, logicalDpiY());
+}
+
+QSize QtVorlan::sizeHint() const
+{
+    const QSize minimum = minimumSizeHint();
+    return QSize(qRound(minimum.width() * 2.0), qRound(minimum.height() * 2.0));
+}
+
+void QtVorlan::initializeGL()
+{
+    QOpenGLWidget::initializeGL();
+    initializeOpenGLFunctions();
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_POLYGON_SMOOTH);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    m_geometry->initialize();
+    loadProgram();
+    setupProjection();
+    startTimer(frameIntervalMsecs, Qt::CoarseTimer);
+}
+
+void QtVorlan::resizeGL(int width, int height)
+{
+    QOpenGLWidget::resizeGL(width, height);
+    glViewport(0, 0, width, height);
+    setupProjection();
+}
+
+// A pixel the effect discards, and every pixel while no program is linked, shows
+// black: the toolkit may leave the last frame in the buffer otherwise.
+void QtVorlan::paintGL()
+{
+    QOpenGLWidget::paintGL();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!m_program->isLinked())
+        return;
+    m_program->setUniformValue("iResolution", QVector2D(float(width()), float(height())));
+    m_program->setUniformValue("iTime", frameTime());
+    m_geometry->draw();
+}
+
+float QtVorlan::frameTime() const
+{
+    const QtApplication* application = QtApplication::instance();
+    return application ? 0.0005f * application->elapsedMsecs() : 0.0f;
+}
+
+void QtVorlan::loadProgram()
+{
+    m_program->loadProgram(vertexPath(), fragmentPath(m_shader));
+}
+
+// Orthographic -1..1 on every axis: the quad's corners land on the viewport's.
+void QtVorlan::setupProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}

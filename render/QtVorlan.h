@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+
+#include <memory>
+
+class QtGeometrySquare;
+class QtOpenGLShaderProgram;
+
+// The OpenGL widget that draws one effect: every 25 ms it sets the effect program's
+// iResolution and iTime and draws the full-window quad. It also holds the two stored
+// options, the effect index and the close policy.
+class QtVorlan : public QOpenGLWidget, protected QOpenGLFunctions
+{
+    Q_OBJECT
+public:
+    explicit QtVorlan(QWidget* parent = nullptr);
+    ~QtVorlan() override;
+
+    int shader() const { return m_shader; }
+    bool manualClose() const { return m_manualClose; }
+    // Switch to effect `index`; takes effect at the next frame, the clock runs on.
+    void setShader(int index);
+    void setManualClose(bool manualClose) { m_manualClose = manualClose; }
+
+    // True once the current effect program is compiled, linked and bound.
+    bool isProgramLinked() const;
+
+    void loadSettings();
+    void saveSettings() const;
+
+    static QString fragmentPath(int index);
+    static QString vertexPath();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+    // The effect time of the frame being drawn: 0.5 per second of the application clock.
+    virtual float frameTime() const;
+
+private:
+    void loadProgram();
+    void setupProjection();
+
+    int m_shader = 0;
+    std::unique_ptr<QtGeometrySquare> m_geometry;
+    std::unique_ptr<QtOpenGLShaderProgram> m_program;
+    bool m_manualClose = false;
+};
