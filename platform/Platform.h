@@ -1,0 +1,55 @@
+#pragma once
+
+// The one door to the operating system. Everything that is not Qt goes through
+// here; the interface is plain C++ so it builds and tests without Qt.
+// A figure that cannot be obtained reads as zero or empty text; nothing here prints.
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A native window: an HWND on Windows, an X11 window id on Linux.
+using NativeWindow = std::uint64_t;
+
+struct WindowSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+// Makes `child` a child window of `parent`, placed at the parent's top-left corner.
+bool adoptWindow(NativeWindow child, NativeWindow parent);
+// Client area of `window`; {0, 0} when it cannot be read.
+WindowSize clientSize(NativeWindow window);
+// True while `window` names an existing window. Never ends the process on a stale id.
+bool windowExists(NativeWindow window);
+// The desktop's root window (the screen a screensaver may draw into).
+NativeWindow rootWindow();
+
+// Installed memory in KiB.
+std::uint64_t installedMemoryKiB();
+
+// The seven figures of the memory status record, all in bytes.
+struct MemoryStatus
+{
+    std::uint64_t totalPhys = 0;
+    std::uint64_t availPhys = 0;
+    std::uint64_t totalPageFile = 0;
+    std::uint64_t availPageFile = 0;
+    std::uint64_t totalVirtual = 0;
+    std::uint64_t availVirtual = 0;
+    std::uint64_t availExtendedVirtual = 0;
+};
+MemoryStatus memoryStatus();
+
+// High-resolution counter and its ticks per second.
+std::int64_t performanceCounter();
+std::int64_t performanceFrequency();
+// The processor's cycle counter (time-stamp counter); 0 where there is none.
+std::uint64_t cycleCounter();
+// The processor brand text as the processor reports it (up to 48 bytes, cut at the
+// first zero byte, untrimmed); empty where there is none.
+std::string processorBrand();
+
+} // namespace platform

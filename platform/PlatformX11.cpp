@@ -1,0 +1,274 @@
+// Linux backend: windows through our own Xlib connection, memory from the
+// kernel's accounting, time from the monotonic clock.
+
+#include "platform/Platform.h"
+
+#include "platform/MemoryDevice.h"
+#include "platform/ProcessorBrand.h"
+
+#include <X11/Xlib.h>
+
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#define VORLAN_HAVE_X86 1
+#endif
+
+namespace platform {
+
+namespace {
+
+// Opened on first use and kept for the life of the process. Separate from the
+// toolkit's connection so that nothing here depends on it. Null without a display.
+Display* display()
+{
+    static Display* const connection = XOpenDisplay(nullptr);
+    return connection;
+}
+
+// Catches the protocol errors of the requests made while it lives, instead of
+// Xlib's default handler, which prints and exits. The error handler is global
+// to Xlib, so the caller's one is put back afterwards.
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap(Display* display) : m_display(display)
+    {
+        s_errorCode = Success;
+        m_previous = XSetErrorHandler(&ErrorTrap::record);
+    }
+    ~ErrorTrap() { XSetErrorHandler(m_previous); }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    // Waits for the server to answer everything sent so far.
+    bool failed()
+    {
+        XSync(m_display, False);
+        return s_errorCode != Success;
+    }
+
+private:
+    static int record(Display*, XErrorEvent* event)
+    {
+        s_errorCode = event->error_code;
+        return 0;
+    }
+
+    static inline int s_errorCode = Success;
+    Display* m_display;
+    XErrorHandler m_previous = nullptr;
+};
+
+// X window ids are 32-bit on the wire; anything wider cannot name a window.
+bool isWindowId(NativeWindow window)
+{
+    return window != 0 && window <= std::numeric_limits<std::uint32_t>::max();
+}
+
+bool windowAttributes(NativeWindow window, XWindowAttributes& attributes)
+{
+    Display* connection = display();
+    if (!connection || !isWindowId(window))
+        return false;
+    ErrorTrap trap(connection);
+    const Status status = XGetWindowAttributes(connection, static_cast<Window>(window), &attributes);
+    return !trap.failed() && status != 0;
+}
+
+// The numeric "Name: value kB" lines of a /proc file, values in KiB.
+std::map<std::string, std::uint64_t> readKiBFields(const char* path)
+{
+    std::map<std::string, std::uint64_t> fields;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const char* text = line.c_str() + colon + 1;
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(text, &end, 10);
+        if (end != text)
+            fields[line.substr(0, colon)] = value;
+    }
+    return fields;
+}
+
+std::uint64_t field(const std::map<std::string, std::uint64_t>& fields, const char* name)
+{
+    const auto it = fields.find(name);
+    return it == fields.end() ? 0 : it->second;
+}
+
+// Sum of the module sizes in the firmware's memory-device records; 0 when
+// the records are missing or unreadable (they are often readable by root only).
+std::uint64_t firmwareMemoryKiB()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::directory_iterator("/sys/firmware/dmi/entries", error)) {
+        if (entry.path().filename().string().rfind("17-", 0) != 0)
+            continue;
+        std::ifstream in(entry.path() / "raw", std::ios::binary);
+        const std::vector<unsigned char> record((std::istreambuf_iterator<char>(in)),
+                                                std::istreambuf_iterator<char>());
+        total += memoryDeviceSizeKiB(record.data(), record.size());
+    }
+    return total;
+}
+
+// Size of the user part of the address space.
+std::uint64_t userAddressSpace()
+{
+#if defined(__x86_64__) && !defined(__ILP32__)
+    return std::uint64_t{1} << 47;
+#elif defined(__aarch64__)
+    return std::uint64_t{1} << 48;
+#else
+    return 0;
+#endif
+}
+
+#ifdef VORLAN_HAVE_X86
+void cpuid(std::uint32_t leaf, std::uint32_t registers[4])
+{
+    __cpuid(leaf, registers[0], registers[1], registers[2], registers[3]);
+}
+#endif
+
+} // namespace
+
+bool adoptWindow(NativeWindow child, NativeWindow parent)
+{
+    Display* connection = display();
+    if (!connection || !isWindowId(child) || !isWindowId(parent))
+        return false;
+    ErrorTrap trap(connection);
+    XReparentWindow(connection, static_cast<Window>(child), static_cast<Window>(parent), 0, 0);
+    return !trap.failed();
+}
+
+WindowSize clientSize(NativeWindow window)
+{
+    XWindowAttributes attributes{};
+    if (!windowAttributes(window, attributes))
+        return {};
+    return {attributes.width, attributes.height};
+}
+
+bool windowExists(NativeWindow window)
+{
+    XWindowAttributes attributes{};
+    return windowAttributes(window, attributes);
+}
+
+NativeWindow rootWindow()
+{
+    Display* connection = display();
+    return connection ? DefaultRootWindow(connection) : 0;
+}
+
+std::uint64_t installedMemoryKiB()
+{
+    const std::uint64_t firmware = firmwareMemoryKiB();
+    if (firmware != 0)
+        return firmware;
+    return field(readKiBFields("/proc/meminfo"), "MemTotal");
+}
+
+// How the Windows memory record maps onto Linux:
+//   totalPhys / availPhys          MemTotal / MemAvailable (memory usable without swapping)
+//   totalPageFile / availPageFile  commit-limit view: physical plus swap,
+//                                  MemTotal + SwapTotal / MemAvailable + SwapFree
+//   totalVirtual                   this process's address-space limit (RLIMIT_AS),
+//                                  or the user address space when unlimited
+//   availVirtual                   that limit minus this process's VmSize
+//   availExtendedVirtual           always 0, as on Windows
+// sysinfo() stands in when /proc/meminfo cannot be read.
+MemoryStatus memoryStatus()
+{
+    constexpr std::uint64_t kib = 1024;
+    MemoryStatus status;
+
+    const auto meminfo = readKiBFields("/proc/meminfo");
+    std::uint64_t totalSwap = 0;
+    std::uint64_t freeSwap = 0;
+    if (meminfo.count("MemTotal") != 0) {
+        status.totalPhys = field(meminfo, "MemTotal") * kib;
+        status.availPhys = (meminfo.count("MemAvailable") != 0 ? field(meminfo, "MemAvailable")
+                                                               : field(meminfo, "MemFree")) *
+                           kib;
+        totalSwap = field(meminfo, "SwapTotal") * kib;
+        freeSwap = field(meminfo, "SwapFree") * kib;
+    } else {
+        struct sysinfo info
+        {};
+        if (sysinfo(&info) == 0) {
+            const std::uint64_t unit = info.mem_unit != 0 ? info.mem_unit : 1;
+            status.totalPhys = std::uint64_t{info.totalram} * unit;
+            status.availPhys = (std::uint64_t{info.freeram} + info.bufferram) * unit;
+            totalSwap = std::uint64_t{info.totalswap} * unit;
+            freeSwap = std::uint64_t{info.freeswap} * unit;
+        }
+    }
+    status.totalPageFile = status.totalPhys + totalSwap;
+    status.availPageFile = status.availPhys + freeSwap;
+
+    struct rlimit limit
+    {};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        status.totalVirtual = limit.rlim_cur;
+    else
+        status.totalVirtual = userAddressSpace();
+    const std::uint64_t used = field(readKiBFields("/proc/self/status"), "VmSize") * kib;
+    status.availVirtual = status.totalVirtual > used ? status.totalVirtual - used : 0;
+    status.availExtendedVirtual = 0;
+    return status;
+}
+
+std::int64_t performanceCounter()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+std::int64_t performanceFrequency()
+{
+    return 1000000000;
+}
+
+std::uint64_t cycleCounter()
+{
+#ifdef VORLAN_HAVE_X86
+    return __rdtsc();
+#else
+    return 0;
+#endif
+}
+
+std::string processorBrand()
+{
+#ifdef VORLAN_HAVE_X86
+    return processorBrandFrom(cpuid);
+#else
+    return {};
+#endif
+}
+
+} // namespace platform

@@ -1,0 +1,432 @@
+// The Linux backend against real X windows (run it on a virtual X server) and
+// against the kernel's own figures. The test creates its windows through a
+// connection of its own, as the toolkit would; hosts that must vanish with
+// their process run in a child process started from this same executable.
+
+#include "Check.h"
+
+#include "platform/Platform.h"
+#include "platform/ProcessorSpeed.h"
+
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int hostWidth = 320;
+constexpr int hostHeight = 200;
+
+Display* tester = nullptr;
+
+Window createWindow(Display* display, Window parent, int x, int y, int width, int height)
+{
+    const Window window = XCreateSimpleWindow(display, parent, x, y, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+Window createTopLevel(int x, int y, int width, int height)
+{
+    return createWindow(tester, DefaultRootWindow(tester), x, y, width, height);
+}
+
+Window parentOf(Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(tester, window, &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    return parent;
+}
+
+// Polls until `window` no longer exists, for at most five seconds: the server
+// frees a dead client's windows shortly after noticing the closed connection.
+bool vanishes(Window window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (platform::windowExists(window)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Child-process mode: one host window, its id on standard output, then wait to be killed.
+int runHost()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 2;
+    const Window host = createWindow(display, DefaultRootWindow(display), 40, 40, hostWidth, hostHeight);
+    std::printf("%lu\n", host);
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
+
+struct HostProcess
+{
+    pid_t pid = -1;
+    Window window = 0;
+};
+
+HostProcess startHostProcess()
+{
+    HostProcess host;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return host;
+    host.pid = fork();
+    if (host.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/proc/self/exe", "platform_x11_test", "--host", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (FILE* in = fdopen(fds[0], "r")) {
+        unsigned long id = 0;
+        if (std::fscanf(in, "%lu", &id) == 1)
+            host.window = id;
+        std::fclose(in);
+    } else {
+        close(fds[0]);
+    }
+    return host;
+}
+
+// Runs this executable in `mode` with DISPLAY removed; true when it exits with 0.
+bool runWithoutDisplay(const char* mode)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        execl("/proc/self/exe", "platform_x11_test", mode, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Without-display mode: every window operation fails quietly; memory still reads.
+int runWithoutDisplayChecks()
+{
+    check::beginCase("no display: window operations fail quietly");
+    CHECK(!platform::adoptWindow(1, 2));
+    CHECK(!platform::windowExists(1));
+    CHECK_EQ(platform::clientSize(1).width, 0);
+    CHECK_EQ(platform::clientSize(1).height, 0);
+    CHECK_EQ(platform::rootWindow(), platform::NativeWindow{0});
+    CHECK(platform::memoryStatus().totalPhys > 0);
+    return check::tally().failed == 0 ? 0 : 1;
+}
+
+void testAdoption()
+{
+    check::beginCase("adopting places the window at the host's top-left corner");
+    const Window host = createTopLevel(50, 60, hostWidth, hostHeight);
+    const Window child = createTopLevel(10, 10, 100, 80);
+    CHECK(platform::adoptWindow(child, host));
+    CHECK_EQ(parentOf(child), host);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(tester, child, &attributes);
+    CHECK_EQ(attributes.x, 0);
+    CHECK_EQ(attributes.y, 0);
+
+    check::beginCase("client size is the host's inner size; adopting does not resize");
+    CHECK_EQ(platform::clientSize(host).width, hostWidth);
+    CHECK_EQ(platform::clientSize(host).height, hostHeight);
+    CHECK_EQ(platform::clientSize(child).width, 100);
+    CHECK_EQ(platform::clientSize(child).height, 80);
+
+    check::beginCase("destroying the host ends host and adopted window");
+    CHECK(platform::windowExists(host));
+    CHECK(platform::windowExists(child));
+    XDestroyWindow(tester, host);
+    XSync(tester, False);
+    CHECK(!platform::windowExists(host));
+    CHECK(!platform::windowExists(child));
+
+    check::beginCase("a destroyed host reads as nothing and cannot adopt");
+    CHECK_EQ(platform::clientSize(host).width, 0);
+    CHECK_EQ(platform::clientSize(host).height, 0);
+    const Window orphan = createTopLevel(10, 10, 50, 50);
+    CHECK(!platform::adoptWindow(orphan, host));
+    CHECK_EQ(parentOf(orphan), DefaultRootWindow(tester));
+    CHECK(!platform::adoptWindow(host, orphan));
+    XDestroyWindow(tester, orphan);
+}
+
+void testKilledHost()
+{
+    check::beginCase("host owned by another process");
+    HostProcess host = startHostProcess();
+    if (!CHECK(host.window != 0)) {
+        if (host.pid > 0)
+            kill(host.pid, SIGKILL);
+        return;
+    }
+    CHECK(platform::windowExists(host.window));
+    CHECK_EQ(platform::clientSize(host.window).width, hostWidth);
+    CHECK_EQ(platform::clientSize(host.window).height, hostHeight);
+    const Window child = createTopLevel(0, 0, 64, 48);
+    CHECK(platform::adoptWindow(child, host.window));
+    CHECK_EQ(parentOf(child), host.window);
+
+    check::beginCase("killing the host's process ends its window");
+    kill(host.pid, SIGKILL);
+    waitpid(host.pid, nullptr, 0);
+    CHECK(vanishes(host.window));
+    CHECK(!platform::windowExists(child));
+}
+
+void testIdsThatNameNoWindow()
+{
+    const Window window = createTopLevel(0, 0, 30, 30);
+
+    check::beginCase("id 0 names no window");
+    CHECK(!platform::windowExists(0));
+    CHECK_EQ(platform::clientSize(0).width, 0);
+    CHECK(!platform::adoptWindow(0, window));
+    CHECK(!platform::adoptWindow(window, 0));
+
+    check::beginCase("an id allocated but never used for a window");
+    CHECK(!platform::windowExists(XAllocID(tester)));
+
+    check::beginCase("an id wider than 32 bits is not cut down to an existing window");
+    CHECK(platform::windowExists(window));
+    CHECK(!platform::windowExists((platform::NativeWindow{1} << 32) | window));
+
+    XDestroyWindow(tester, window);
+    XSync(tester, False);
+}
+
+int foreignErrors = 0;
+int countForeignError(Display*, XErrorEvent*)
+{
+    ++foreignErrors;
+    return 0;
+}
+
+void testCallerErrorHandlerKept()
+{
+    check::beginCase("the caller's X error handler stays installed and sees no trapped error");
+    const Window stale = createTopLevel(0, 0, 30, 30);
+    const Window child = createTopLevel(0, 0, 30, 30);
+    XDestroyWindow(tester, stale);
+    XSync(tester, False);
+
+    const XErrorHandler original = XSetErrorHandler(countForeignError);
+    CHECK(!platform::windowExists(stale));
+    CHECK_EQ(platform::clientSize(stale).width, 0);
+    CHECK(!platform::adoptWindow(child, stale));
+    const XErrorHandler afterwards = XSetErrorHandler(original);
+    CHECK(afterwards == countForeignError);
+    CHECK_EQ(foreignErrors, 0);
+    XDestroyWindow(tester, child);
+    XSync(tester, False);
+}
+
+void testRootWindow()
+{
+    check::beginCase("root window is the default screen's root");
+    CHECK_EQ(platform::rootWindow(), platform::NativeWindow{DefaultRootWindow(tester)});
+    CHECK(platform::windowExists(platform::rootWindow()));
+    CHECK_EQ(platform::clientSize(platform::rootWindow()).width, DisplayWidth(tester, DefaultScreen(tester)));
+    CHECK_EQ(platform::clientSize(platform::rootWindow()).height,
+             DisplayHeight(tester, DefaultScreen(tester)));
+}
+
+void testNoDisplay()
+{
+    check::beginCase("no display at all");
+    CHECK(runWithoutDisplay("--no-display"));
+}
+
+// KiB values of "Name: value kB" lines, read here independently of the backend.
+std::map<std::string, double> kibFields(const char* path)
+{
+    std::map<std::string, double> fields;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        char name[64] = {};
+        double value = 0;
+        if (std::sscanf(line.c_str(), "%63[^:]: %lf", name, &value) == 2)
+            fields[name] = value;
+    }
+    return fields;
+}
+
+bool within(double actual, double expected, double relative)
+{
+    return std::fabs(actual - expected) <= relative * expected;
+}
+
+void testMemory()
+{
+    auto meminfo = kibFields("/proc/meminfo");
+    const auto status = platform::memoryStatus();
+    const double kib = 1024.0;
+    const double totalPhys = static_cast<double>(status.totalPhys);
+
+    check::beginCase("physical memory is the kernel's total and available memory");
+    CHECK(within(totalPhys, meminfo["MemTotal"] * kib, 0.01));
+    CHECK(status.availPhys > 0);
+    CHECK(status.availPhys <= status.totalPhys);
+    CHECK(within(static_cast<double>(status.availPhys), meminfo["MemAvailable"] * kib, 0.10));
+
+    check::beginCase("page-file figures add swap to physical memory");
+    CHECK(within(static_cast<double>(status.totalPageFile),
+                 (meminfo["MemTotal"] + meminfo["SwapTotal"]) * kib, 0.01));
+    CHECK(status.availPageFile >= status.availPhys);
+    CHECK(status.availPageFile <= status.totalPageFile);
+
+    check::beginCase("installed memory is at least the usable memory");
+    CHECK(static_cast<double>(platform::installedMemoryKiB()) >= 0.99 * meminfo["MemTotal"]);
+
+    check::beginCase("virtual figures follow the address-space limit");
+    rlimit current{};
+    getrlimit(RLIMIT_AS, &current);
+    const std::uint64_t expectedTotal = current.rlim_cur == RLIM_INFINITY
+                                            ? (sizeof(void*) == 8 ? std::uint64_t{1} << 47 : 0)
+                                            : std::uint64_t{current.rlim_cur};
+#if defined(__x86_64__)
+    CHECK_EQ(status.totalVirtual, expectedTotal);
+#else
+    (void)expectedTotal;
+#endif
+    const double vmSize = kibFields("/proc/self/status")["VmSize"] * kib;
+    const double used = static_cast<double>(status.totalVirtual - status.availVirtual);
+    CHECK(status.availVirtual < status.totalVirtual);
+    CHECK(std::fabs(used - vmSize) <= 64.0 * 1024 * 1024);
+    CHECK_EQ(status.availExtendedVirtual, std::uint64_t{0});
+
+    check::beginCase("a lowered address-space limit is the total virtual size");
+    const rlim_t lowered = rlim_t{64} << 30;
+    if (current.rlim_max == RLIM_INFINITY || current.rlim_max >= lowered) {
+        const rlimit limited{lowered, current.rlim_max};
+        CHECK(setrlimit(RLIMIT_AS, &limited) == 0);
+        const auto limitedStatus = platform::memoryStatus();
+        setrlimit(RLIMIT_AS, &current);
+        CHECK_EQ(limitedStatus.totalVirtual, std::uint64_t{lowered});
+        CHECK(limitedStatus.availVirtual < limitedStatus.totalVirtual);
+        CHECK(std::fabs(static_cast<double>(lowered - limitedStatus.availVirtual) - vmSize) <=
+              64.0 * 1024 * 1024);
+    }
+}
+
+void testCounters()
+{
+    check::beginCase("the counter runs at its stated frequency");
+    const std::int64_t frequency = platform::performanceFrequency();
+    CHECK_EQ(frequency, std::int64_t{1000000000});
+    // Compared with the standard library's steady clock over a short sleep; a
+    // few tries so that one unlucky preemption between readings does not count.
+    bool consistent = false;
+    double ratio = 0;
+    for (int attempt = 0; attempt < 3 && !consistent; ++attempt) {
+        const auto wall0 = std::chrono::steady_clock::now();
+        const std::int64_t counter0 = platform::performanceCounter();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::int64_t counter1 = platform::performanceCounter();
+        const auto wall1 = std::chrono::steady_clock::now();
+        const double counterSeconds =
+            static_cast<double>(counter1 - counter0) / static_cast<double>(frequency);
+        ratio = counterSeconds / std::chrono::duration<double>(wall1 - wall0).count();
+        consistent = ratio > 0.97 && ratio <= 1.0;
+    }
+    if (!CHECK(consistent))
+        std::printf("counter/steady clock ratio %.4f\n", ratio);
+
+#if defined(__x86_64__)
+    check::beginCase("the cycle counter advances");
+    const std::uint64_t cycles0 = platform::cycleCounter();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CHECK(platform::cycleCounter() > cycles0);
+
+    check::beginCase("measured speed is a positive whole number of megahertz");
+    const double speed = platform::measureProcessorSpeedGHz();
+    std::printf("measured processor speed: %.3f GHz\n", speed);
+    CHECK(speed > 0);
+    CHECK(std::fabs(speed * 1000 - std::round(speed * 1000)) < 1e-6);
+#endif
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void testProcessorBrand()
+{
+#if defined(__x86_64__)
+    check::beginCase("processor brand is present and matches the kernel's model name");
+    const std::string brand = platform::processorBrand();
+    std::printf("processor brand: \"%s\"\n", brand.c_str());
+    CHECK(!brand.empty());
+    CHECK(brand.size() <= 48);
+    CHECK(brand.find('\0') == std::string::npos);
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            CHECK_EQ(trimmed(brand), trimmed(line.substr(line.find(':') + 1)));
+            break;
+        }
+    }
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--host") == 0)
+        return runHost();
+    if (argc > 1 && std::strcmp(argv[1], "--no-display") == 0)
+        return runWithoutDisplayChecks();
+
+    tester = XOpenDisplay(nullptr);
+    if (!tester) {
+        std::printf("FAIL: no X display (run under xvfb-run)\n0 passed, 1 failed\n");
+        return 1;
+    }
+    testAdoption();
+    testKilledHost();
+    testIdsThatNameNoWindow();
+    testCallerErrorHandlerKept();
+    testRootWindow();
+    testNoDisplay();
+    testMemory();
+    testCounters();
+    testProcessorBrand();
+    return check::summary();
+}
