@@ -1,0 +1,295 @@
+// The Windows backend against real windows, its own and those of another
+// process, and against the system's performance record.
+
+#include "Check.h"
+
+#include "platform/Platform.h"
+#include "platform/ProcessorSpeed.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int hostWidth = 320;
+constexpr int hostHeight = 200;
+const wchar_t* const windowClass = L"PlatformWin32Test";
+
+void registerWindowClass()
+{
+    WNDCLASSW description{};
+    description.lpfnWndProc = DefWindowProcW;
+    description.hInstance = GetModuleHandleW(nullptr);
+    description.lpszClassName = windowClass;
+    RegisterClassW(&description);
+}
+
+HWND createWindow(DWORD style, int x, int y, int width, int height, HWND parent = nullptr)
+{
+    return CreateWindowExW(0, windowClass, L"", style | WS_VISIBLE, x, y, width, height, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+platform::NativeWindow id(HWND window)
+{
+    return reinterpret_cast<std::uintptr_t>(window);
+}
+
+void pumpMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Child-process mode: a top-level frame with a host pane, the pane's handle on
+// standard output, then serve messages until terminated.
+int runHost()
+{
+    registerWindowClass();
+    const HWND frame = createWindow(WS_OVERLAPPEDWINDOW, 40, 40, 600, 400);
+    const HWND pane = createWindow(WS_CHILD, 10, 10, hostWidth, hostHeight, frame);
+    std::printf("%llu\n", static_cast<unsigned long long>(id(pane)));
+    std::fflush(stdout);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+struct HostProcess
+{
+    PROCESS_INFORMATION process{};
+    HWND pane = nullptr;
+};
+
+HostProcess startHostProcess()
+{
+    HostProcess host;
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0))
+        return host;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(path) + L"\" --host";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    const BOOL started = CreateProcessW(path, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &host.process);
+    CloseHandle(writeEnd);
+    if (started) {
+        std::string line;
+        char c = 0;
+        DWORD count = 0;
+        while (ReadFile(readEnd, &c, 1, &count, nullptr) && count == 1 && c != '\n')
+            line += c;
+        host.pane =
+            reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(line.c_str(), nullptr, 10)));
+    }
+    CloseHandle(readEnd);
+    return host;
+}
+
+// Polls until `window` no longer exists, for at most five seconds.
+bool vanishes(platform::NativeWindow window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (platform::windowExists(window)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+void testAdoption()
+{
+    check::beginCase("adopting makes a pop-up a child at the host's top-left corner");
+    const HWND frame = createWindow(WS_OVERLAPPEDWINDOW, 100, 100, 600, 400);
+    const HWND pane = createWindow(WS_CHILD, 10, 10, hostWidth, hostHeight, frame);
+    const HWND child = createWindow(WS_POPUP, 500, 500, 100, 80);
+    CHECK(frame && pane && child);
+    CHECK(platform::adoptWindow(id(child), id(pane)));
+    pumpMessages();
+    CHECK(GetParent(child) == pane);
+    const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+    CHECK((style & WS_CHILD) != 0);
+    CHECK((style & WS_POPUP) == 0);
+    RECT placed{};
+    GetWindowRect(child, &placed);
+    MapWindowPoints(HWND_DESKTOP, pane, reinterpret_cast<POINT*>(&placed), 2);
+    CHECK_EQ(placed.left, 0L);
+    CHECK_EQ(placed.top, 0L);
+
+    check::beginCase("client size is the host's client area; adopting does not resize");
+    CHECK_EQ(platform::clientSize(id(pane)).width, hostWidth);
+    CHECK_EQ(platform::clientSize(id(pane)).height, hostHeight);
+    CHECK_EQ(platform::clientSize(id(child)).width, 100);
+    CHECK_EQ(platform::clientSize(id(child)).height, 80);
+
+    check::beginCase("destroying the host ends host and adopted window");
+    CHECK(platform::windowExists(id(pane)));
+    CHECK(platform::windowExists(id(child)));
+    DestroyWindow(frame);
+    CHECK(!platform::windowExists(id(pane)));
+    CHECK(!platform::windowExists(id(child)));
+
+    check::beginCase("a destroyed host reads as nothing and cannot adopt");
+    CHECK_EQ(platform::clientSize(id(pane)).width, 0);
+    CHECK_EQ(platform::clientSize(id(pane)).height, 0);
+    const HWND orphan = createWindow(WS_POPUP, 0, 0, 50, 50);
+    CHECK(!platform::adoptWindow(id(orphan), id(pane)));
+    CHECK(GetParent(orphan) == nullptr);
+    DestroyWindow(orphan);
+}
+
+void testKilledHost()
+{
+    check::beginCase("host owned by another process");
+    HostProcess host = startHostProcess();
+    if (!CHECK(host.pane != nullptr)) {
+        if (host.process.hProcess)
+            TerminateProcess(host.process.hProcess, 1);
+        return;
+    }
+    CHECK(platform::windowExists(id(host.pane)));
+    CHECK_EQ(platform::clientSize(id(host.pane)).width, hostWidth);
+    CHECK_EQ(platform::clientSize(id(host.pane)).height, hostHeight);
+
+    check::beginCase("terminating the host's process ends its window");
+    TerminateProcess(host.process.hProcess, 1);
+    WaitForSingleObject(host.process.hProcess, 5000);
+    CloseHandle(host.process.hProcess);
+    CloseHandle(host.process.hThread);
+    CHECK(vanishes(id(host.pane)));
+}
+
+void testIdsThatNameNoWindow()
+{
+    check::beginCase("handle 0 names no window");
+    CHECK(!platform::windowExists(0));
+    CHECK_EQ(platform::clientSize(0).width, 0);
+
+    check::beginCase("desktop window is the root");
+    CHECK(platform::rootWindow() == id(GetDesktopWindow()));
+    CHECK(platform::windowExists(platform::rootWindow()));
+}
+
+bool within(double actual, double expected, double relative)
+{
+    return std::fabs(actual - expected) <= relative * expected;
+}
+
+void testMemory()
+{
+    const auto status = platform::memoryStatus();
+    PERFORMANCE_INFORMATION performance{};
+    performance.cb = sizeof performance;
+    const bool havePerformance = GetPerformanceInfo(&performance, sizeof performance) != 0;
+    const double page = static_cast<double>(performance.PageSize);
+
+    check::beginCase("physical memory agrees with the performance record");
+    CHECK(status.totalPhys > 0);
+    CHECK(status.availPhys > 0);
+    CHECK(status.availPhys <= status.totalPhys);
+    if (havePerformance)
+        CHECK(within(static_cast<double>(status.totalPhys),
+                     static_cast<double>(performance.PhysicalTotal) * page, 0.01));
+
+    check::beginCase("commit figures are present");
+    CHECK(status.totalPageFile > 0);
+    CHECK(status.availPageFile <= status.totalPageFile);
+
+    check::beginCase("virtual figures are present");
+    CHECK(status.totalVirtual > 0);
+    CHECK(status.availVirtual > 0);
+    CHECK(status.availVirtual <= status.totalVirtual);
+    CHECK_EQ(status.availExtendedVirtual, std::uint64_t{0});
+
+    check::beginCase("installed memory is at least the usable memory");
+    const std::uint64_t installed = platform::installedMemoryKiB();
+    std::printf("installed memory: %llu KiB, total physical %llu bytes\n",
+                static_cast<unsigned long long>(installed),
+                static_cast<unsigned long long>(status.totalPhys));
+    CHECK(installed > 0);
+    CHECK(static_cast<double>(installed) * 1024.0 >= 0.99 * static_cast<double>(status.totalPhys));
+}
+
+void testCounters()
+{
+    check::beginCase("the counter runs at its stated frequency");
+    const std::int64_t frequency = platform::performanceFrequency();
+    CHECK(frequency > 0);
+    bool consistent = false;
+    double ratio = 0;
+    for (int attempt = 0; attempt < 3 && !consistent && frequency > 0; ++attempt) {
+        const auto wall0 = std::chrono::steady_clock::now();
+        const std::int64_t counter0 = platform::performanceCounter();
+        Sleep(100);
+        const std::int64_t counter1 = platform::performanceCounter();
+        const auto wall1 = std::chrono::steady_clock::now();
+        const double counterSeconds =
+            static_cast<double>(counter1 - counter0) / static_cast<double>(frequency);
+        ratio = counterSeconds / std::chrono::duration<double>(wall1 - wall0).count();
+        consistent = ratio > 0.97 && ratio < 1.03;
+    }
+    if (!CHECK(consistent))
+        std::printf("counter/steady clock ratio %.4f\n", ratio);
+
+    check::beginCase("the cycle counter advances");
+    const std::uint64_t cycles0 = platform::cycleCounter();
+    Sleep(1);
+    CHECK(platform::cycleCounter() > cycles0);
+
+    check::beginCase("measured speed is a positive whole number of megahertz");
+    const double speed = platform::measureProcessorSpeedGHz();
+    std::printf("measured processor speed: %.3f GHz\n", speed);
+    CHECK(speed > 0);
+    CHECK(std::fabs(speed * 1000 - std::round(speed * 1000)) < 1e-6);
+}
+
+void testProcessorBrand()
+{
+    check::beginCase("processor brand is present");
+    const std::string brand = platform::processorBrand();
+    std::printf("processor brand: \"%s\"\n", brand.c_str());
+    CHECK(!brand.empty());
+    CHECK(brand.size() <= 48);
+    CHECK(brand.find('\0') == std::string::npos);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--host") == 0)
+        return runHost();
+
+    registerWindowClass();
+    testAdoption();
+    testKilledHost();
+    testIdsThatNameNoWindow();
+    testMemory();
+    testCounters();
+    testProcessorBrand();
+    return check::summary();
+}
