@@ -56,12 +56,23 @@ void QtGeometry::draw()
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+namespace {
+int boundSize(QOpenGLBuffer& buffer)
+{
+    if (!buffer.isCreated() || !buffer.bind())
+        return 0;
+    const int size = buffer.size();
+    buffer.release();
+    return size;
+}
+} // namespace
+
 int QtGeometry::vertexBufferSize() const
 {
-    return m_vertexBuffer->isCreated() ? m_vertexBuffer->size() : 0;
+    return boundSize(*m_vertexBuffer);
 }
 
 int QtGeometry::indexBufferSize() const
 {
-    return m_indexBuffer->isCreated() ? m_indexBuffer->size() : 0;
+    return boundSize(*m_indexBuffer);
 }

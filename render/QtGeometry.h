@@ -22,6 +22,7 @@ public:
     virtual void draw();
 
     int indexCount() const { return m_indexCount; }
+    // Bytes held by each buffer; needs the owner's context current.
     int vertexBufferSize() const;
     int indexBufferSize() const;
 

@@ -3,8 +3,7 @@
 #include "app/QtApplication.h"
 
 #include <QFile>
-
-#include <memory>
+#include <QTextCodec>
 
 QtOpenGLShaderProgram::QtOpenGLShaderProgram(QObject* parent) : QOpenGLShaderProgram(parent)
 {
@@ -20,6 +19,24 @@ bool QtOpenGLShaderProgram::loadProgram(const QString& vertexPath, const QString
     return false;
 }
 
+namespace {
+
+// The toolkit reads the driver's log as Latin-1, one character per byte. Where those
+// bytes are UTF-8 they are written back unchanged, so non-ASCII text arrives intact.
+QByteArray logAsUtf8(const QString& log)
+{
+    const QByteArray bytes = log.toLatin1();
+    if (QString::fromLatin1(bytes) == log) {
+        QTextCodec::ConverterState state;
+        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars == 0 && state.remainingChars == 0)
+            return bytes;
+    }
+    return log.toUtf8();
+}
+
+} // namespace
+
 // The log file holds the last failure only: it is truncated on every write.
 void QtOpenGLShaderProgram::writeLog() const
 {
@@ -29,5 +46,5 @@ void QtOpenGLShaderProgram::writeLog() const
     QFile file(application->logFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    file.write(log().toUtf8());
+    file.write(logAsUtf8(log()));
 }

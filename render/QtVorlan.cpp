@@ -91,16 +91,19 @@ void QtVorlan::timerEvent(QTimerEvent* event)
     update();
 }
 
-// A 4:3 box one logical inch high, and twice that as the preferred size.
+QSize QtVorlan::preferredSize(const QSize& minimum)
+{
+    return QSize(qRound(minimum.width() * 2.0), qRound(minimum.height() * 2.0));
+}
+
 QSize QtVorlan::minimumSizeHint() const
 {
-    return QSize(logicalDpiX() * 4 / 3, logicalDpiY());
+    return minimumSizeForDpi(logicalDpiX(), logicalDpiY());
 }
 
 QSize QtVorlan::sizeHint() const
 {
-    const QSize minimum = minimumSizeHint();
-    return QSize(qRound(minimum.width() * 2.0), qRound(minimum.height() * 2.0));
+    return preferredSize(minimumSizeHint());
 }
 
 void QtVorlan::initializeGL()

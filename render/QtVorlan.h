@@ -30,13 +30,18 @@ public:
     void loadSettings();
     void saveSettings() const;
 
+    // A 4:3 box one logical inch high; the preferred size is twice that.
+    static QSize minimumSizeForDpi(int dpiX, int dpiY) { return QSize(dpiX * 4 / 3, dpiY); }
+    static QSize preferredSize(const QSize& minimum);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     static QString fragmentPath(int index);
     static QString vertexPath();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;

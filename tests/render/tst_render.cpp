@@ -1,0 +1,488 @@
+// The application object, the settings store, the shader loader, the quad and the
+// effect widget's frame contract, tested against a real OpenGL context.
+
+#include "app/QtApplication.h"
+#include "render/QtGeometrySquare.h"
+#include "render/QtMain.h"
+#include "render/QtOpenGLShaderProgram.h"
+#include "render/QtVorlan.h"
+#include "tools/QtFrameWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Probe programs compiled into this test under effect indices of their own.
+constexpr int resolutionProbe = 100;
+constexpr int clockProbe = 101;
+constexpr int discardProbe = 102;
+constexpr int whiteProbe = 103;
+
+// Through the store itself, which caches what it read in this process.
+void writeSettings(const QVariantMap& values)
+{
+    QSettings store(QSettings::UserScope, QCoreApplication::applicationName(), QString());
+    store.clear();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        store.setValue(it.key(), it.value());
+}
+
+QByteArray readLog()
+{
+    QFile file(QtApplication::instance()->logFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no log>");
+}
+
+// A plain GL widget that gives the loader and the quad a current context.
+class ContextWidget : public QOpenGLWidget
+{
+public:
+    ContextWidget()
+    {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        resize(16, 16);
+        show();
+        grabFramebuffer();
+    }
+};
+
+QString writeTempShader(const QTemporaryDir& dir, const QString& name, const QByteArray& source)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(source);
+    return path;
+}
+
+} // namespace
+
+class TestRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { writeSettings({}); }
+
+    void applicationObject();
+    void floatClock_data();
+    void floatClock();
+
+    void settingsOnFirstRun();
+    void settingsRead_data();
+    void settingsRead();
+    void settingsRoundTrip();
+
+    void quadBuffers();
+    void loaderLeavesLastLog_data();
+    void loaderLeavesLastLog();
+    void unknownEffectTruncatesLog();
+    void unwritableLogIsNoCrash();
+
+    void sizeHints_data();
+    void sizeHints();
+
+    void frameGetsResolution_data();
+    void frameGetsResolution();
+    void frameGetsClock();
+    void quadCoversWindow_data();
+    void quadCoversWindow();
+    void discardedPixelsAreBlack();
+    void failedProgramDrawsBlack();
+    void setShaderSwitchesAndKeepsClock();
+
+    void saverWindowSetUp();
+    void saverInput_data();
+    void saverInput();
+};
+
+void TestRender::applicationObject()
+{
+    QtApplication* application = QtApplication::instance();
+    QVERIFY(application);
+    QCOMPARE(application->objectName(), QStringLiteral("QtApplication"));
+    QCOMPARE(application->logFilePath(),
+             QCoreApplication::applicationDirPath() + "/" + QCoreApplication::applicationName() + ".log");
+    const float before = application->elapsedMsecs();
+    QTest::qWait(20);
+    QVERIFY(application->elapsedMsecs() >= before + 20.0f);
+}
+
+void TestRender::floatClock_data()
+{
+    QTest::addColumn<qint64>("msecs");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("start") << qint64(0) << 0.0f;
+    QTest::newRow("ten seconds") << qint64(10000) << 10000.0f;
+    QTest::newRow("2^24 ms is still exact") << qint64(16777216) << 16777216.0f;
+    QTest::newRow("past 2^24 ms rounds to even") << qint64(16777217) << 16777216.0f;
+    QTest::newRow("past 2^24 ms moves in 2 ms steps") << qint64(16777219) << 16777220.0f;
+    QTest::newRow("a day") << qint64(86400000) << 86400000.0f;
+}
+
+void TestRender::floatClock()
+{
+    QFETCH(qint64, msecs);
+    QFETCH(float, expected);
+    QCOMPARE(QtApplication::toFloatMsecs(msecs), expected);
+}
+
+void TestRender::settingsOnFirstRun()
+{
+    QtVorlan widget;
+    QCOMPARE(widget.shader(), 0);
+    QCOMPARE(widget.manualClose(), false);
+    QCOMPARE(widget.objectName(), QStringLiteral("QtVorlan"));
+    QCOMPARE(widget.format().samples(), 4);
+}
+
+void TestRender::settingsRead_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<int>("shader");
+    QTest::addColumn<bool>("manualClose");
+    QTest::newRow("both stored") << QVariantMap{{"Shader", 5}, {"ManualClose", true}} << 5 << true;
+    QTest::newRow("text for shader reads 0") << QVariantMap{{"Shader", "abc"}} << 0 << false;
+    QTest::newRow("no range check on shader") << QVariantMap{{"Shader", 12}} << 12 << false;
+    QTest::newRow("negative shader kept") << QVariantMap{{"Shader", -3}} << -3 << false;
+    QTest::newRow("false policy") << QVariantMap{{"ManualClose", false}, {"Shader", 7}} << 7 << false;
+}
+
+void TestRender::settingsRead()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(int, shader);
+    QFETCH(bool, manualClose);
+    writeSettings(stored);
+    QtVorlan widget;
+    QCOMPARE(widget.shader(), shader);
+    QCOMPARE(widget.manualClose(), manualClose);
+}
+
+void TestRender::settingsRoundTrip()
+{
+    {
+        QtVorlan widget;
+        widget.setShader(6);
+        widget.setManualClose(true);
+        widget.saveSettings();
+    }
+    {
+        QtVorlan widget;
+        QCOMPARE(widget.shader(), 6);
+        QCOMPARE(widget.manualClose(), true);
+        // Changing the options without saving leaves the store as it was.
+        widget.setManualClose(false);
+        widget.setShader(2);
+    }
+    QtVorlan widget;
+    QCOMPARE(widget.shader(), 6);
+    QCOMPARE(widget.manualClose(), true);
+}
+
+void TestRender::quadBuffers()
+{
+    ContextWidget owner;
+    owner.makeCurrent();
+    auto quad = std::make_unique<QtGeometrySquare>(&owner);
+    QCOMPARE(quad->objectName(), QStringLiteral("QtGeometrySquare"));
+    QCOMPARE(quad->indexCount(), 0);
+    quad->initialize();
+    QCOMPARE(quad->vertexBufferSize(), 48);
+    QCOMPARE(quad->indexBufferSize(), 24);
+    QCOMPARE(quad->indexCount(), 6);
+}
+
+void TestRender::loaderLeavesLastLog_data()
+{
+    QTest::addColumn<QByteArray>("fragment");
+    QTest::addColumn<QByteArray>("expectedInLog");
+    QTest::newRow("compile error names the identifier")
+        << QByteArray("void main() { gl_FragColor = vec4(undeclared_value_xyz); }\n")
+        << QByteArray("undeclared_value_xyz");
+    QTest::newRow("non-ASCII text arrives as UTF-8")
+        << QByteArray("#error f\xc3\xbcnf \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac\nvoid main() {}\n")
+        << QByteArray("f\xc3\xbcnf \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac");
+    QTest::newRow("link error without main") << QByteArray("float helper() { return 1.0; }\n")
+                                             << QByteArray("main");
+}
+
+void TestRender::loaderLeavesLastLog()
+{
+    QFETCH(QByteArray, fragment);
+    QFETCH(QByteArray, expectedInLog);
+    QTemporaryDir dir;
+    ContextWidget owner;
+    owner.makeCurrent();
+
+    // A longer log first: the second failure must replace it, not append to it.
+    QtOpenGLShaderProgram first(&owner);
+    const QString noise = writeTempShader(dir, "noise.glsl", "void main() { a; b; c; d; e; f; g; }\n");
+    QVERIFY(!first.loadProgram(QtVorlan::vertexPath(), noise));
+
+    QtOpenGLShaderProgram program(&owner);
+    QCOMPARE(program.objectName(), QStringLiteral("QtOpenGLShaderProgram"));
+    QVERIFY(!program.loadProgram(QtVorlan::vertexPath(), writeTempShader(dir, "bad.glsl", fragment)));
+    const QByteArray log = readLog();
+    QVERIFY2(log.contains(expectedInLog), log.constData());
+    QVERIFY2(!log.contains("`a' undeclared"), log.constData());
+    QVERIFY(QString::fromUtf8(log).contains(QString::fromUtf8(expectedInLog)));
+}
+
+void TestRender::unknownEffectTruncatesLog()
+{
+    {
+        QFile log(QtApplication::instance()->logFilePath());
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("an older failure\n");
+    }
+    writeSettings({{"Shader", 12}});
+    QtFrameWidget widget(12, 0.0f, QSize(8, 8));
+    QVERIFY(!widget.prepare());
+    QCOMPARE(readLog(), QByteArray());
+}
+
+void TestRender::unwritableLogIsNoCrash()
+{
+    const QString logPath = QtApplication::instance()->logFilePath();
+    QFile::remove(logPath);
+    // A folder where the log file should be: opening it for writing fails.
+    QVERIFY(QDir().mkpath(logPath));
+    QtFrameWidget widget(12, 0.0f, QSize(8, 8));
+    QVERIFY(!widget.prepare());
+    QVERIFY(QFileInfo(logPath).isDir());
+    QVERIFY(QDir(logPath).removeRecursively());
+}
+
+void TestRender::sizeHints_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("preferred");
+    QTest::newRow("96 dpi") << 96 << QSize(128, 96) << QSize(256, 192);
+    QTest::newRow("120 dpi") << 120 << QSize(160, 120) << QSize(320, 240);
+    QTest::newRow("width truncates") << 100 << QSize(133, 100) << QSize(266, 200);
+}
+
+void TestRender::sizeHints()
+{
+    QFETCH(int, dpi);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, preferred);
+    QCOMPARE(QtVorlan::minimumSizeForDpi(dpi, dpi), minimum);
+    QCOMPARE(QtVorlan::preferredSize(minimum), preferred);
+
+    QtVorlan widget;
+    QCOMPARE(widget.minimumSizeHint(), QtVorlan::minimumSizeForDpi(widget.logicalDpiX(), widget.logicalDpiY()));
+    QCOMPARE(widget.sizeHint(), QtVorlan::preferredSize(widget.minimumSizeHint()));
+}
+
+void TestRender::frameGetsResolution_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(200, 100);
+    QTest::newRow("tall and odd") << QSize(37, 211);
+    QTest::newRow("one pixel") << QSize(1, 1);
+}
+
+void TestRender::frameGetsResolution()
+{
+    QFETCH(QSize, size);
+    QtFrameWidget widget(resolutionProbe, 0.0f, size);
+    QVERIFY(widget.prepare());
+    const QImage image = widget.renderFrame();
+    QCOMPARE(image.size(), size);
+    const QColor centre = image.pixelColor(size.width() / 2, size.height() / 2);
+    QCOMPARE(centre.red(), size.width());
+    QCOMPARE(centre.green(), size.height());
+}
+
+// iTime is 0.0005 times the application clock's milliseconds, drawn as it is read.
+void TestRender::frameGetsClock()
+{
+    writeSettings({{"Shader", clockProbe}});
+    QtVorlan widget;
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.resize(8, 8);
+    widget.show();
+    widget.grabFramebuffer();
+    QVERIFY(widget.isProgramLinked());
+    QTest::qWait(300);
+
+    const float before = 0.0005f * QtApplication::instance()->elapsedMsecs();
+    const QImage image = widget.grabFramebuffer();
+    const float after = 0.0005f * QtApplication::instance()->elapsedMsecs();
+    const QColor pixel = image.pixelColor(4, 4);
+    const float drawn = pixel.green() + pixel.red() / 255.0f;
+    const float quantum = 1.0f / 255.0f;
+    QVERIFY2(drawn >= before - quantum && drawn <= after + quantum,
+             qPrintable(QStringLiteral("iTime %1 not in [%2, %3]").arg(drawn).arg(before).arg(after)));
+    QVERIFY(before > 0.1f);
+}
+
+void TestRender::quadCoversWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("square") << QSize(64, 64);
+    QTest::newRow("odd sizes") << QSize(97, 31);
+    QTest::newRow("single row") << QSize(129, 1);
+}
+
+void TestRender::quadCoversWindow()
+{
+    QFETCH(QSize, size);
+    QtFrameWidget widget(whiteProbe, 0.0f, size);
+    QVERIFY(widget.prepare());
+    const QImage image = widget.renderFrame().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+}
+
+void TestRender::discardedPixelsAreBlack()
+{
+    QtFrameWidget widget(whiteProbe, 0.0f, QSize(32, 32));
+    QVERIFY(widget.prepare());
+    widget.renderFrame();
+    // The white frame before must not show through the discarded one.
+    widget.setShader(discardProbe);
+    QVERIFY(widget.isProgramLinked());
+    const QImage image = widget.renderFrame().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixel(x, y), qRgb(0, 0, 0));
+}
+
+void TestRender::failedProgramDrawsBlack()
+{
+    QtFrameWidget widget(whiteProbe, 0.0f, QSize(16, 16));
+    QVERIFY(widget.prepare());
+    widget.setShader(12);
+    QVERIFY(!widget.isProgramLinked());
+    const QImage image = widget.renderFrame().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(15, 15), qRgb(0, 0, 0));
+}
+
+void TestRender::setShaderSwitchesAndKeepsClock()
+{
+    QtFrameWidget widget(resolutionProbe, 0.0f, QSize(40, 20));
+    QVERIFY(widget.prepare());
+    QCOMPARE(widget.renderFrame().pixelColor(1, 1).red(), 40);
+    widget.setShader(whiteProbe);
+    QCOMPARE(widget.shader(), whiteProbe);
+    QCOMPARE(widget.renderFrame().pixelColor(1, 1), QColor(Qt::white));
+}
+
+void TestRender::saverWindowSetUp()
+{
+    QtMain window;
+    QCOMPARE(window.objectName(), QStringLiteral("QtMain"));
+    QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
+    QVERIFY(window.hasMouseTracking());
+    QVERIFY(window.parentWidget() == nullptr);
+    QCOMPARE(window.mouseMoves(), 0);
+}
+
+enum class Input
+{
+    Key,
+    KeyRelease,
+    Press,
+    Release,
+    Wheel,
+    Move,
+};
+
+void TestRender::saverInput_data()
+{
+    QTest::addColumn<bool>("manualClose");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("a key press quits") << false << int(Input::Key) << 1 << true;
+    QTest::newRow("a key release does not") << false << int(Input::KeyRelease) << 3 << false;
+    QTest::newRow("a mouse press quits") << false << int(Input::Press) << 1 << true;
+    QTest::newRow("a mouse release does not") << false << int(Input::Release) << 3 << false;
+    QTest::newRow("wheel turns do not") << false << int(Input::Wheel) << 5 << false;
+    QTest::newRow("eleven moves are absorbed") << false << int(Input::Move) << 11 << false;
+    QTest::newRow("the twelfth move quits") << false << int(Input::Move) << 12 << true;
+    QTest::newRow("manual close ignores keys") << true << int(Input::Key) << 5 << false;
+    QTest::newRow("manual close ignores clicks") << true << int(Input::Press) << 5 << false;
+    QTest::newRow("manual close ignores movement") << true << int(Input::Move) << 40 << false;
+}
+
+void TestRender::saverInput()
+{
+    QFETCH(bool, manualClose);
+    QFETCH(int, input);
+    QFETCH(int, count);
+    QFETCH(bool, quits);
+    QtMain window;
+    window.setManualClose(manualClose);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(64, 64);
+    window.show();
+
+    // The application's own loop, as the saver runs it: quit() ends it with code 0,
+    // the timeout with 1.
+    QTimer::singleShot(0, &window, [&] {
+        for (int i = 0; i < count; ++i) {
+            const QPointF at(10 + i, 10);
+            switch (Input(input)) {
+            case Input::Key:
+            case Input::KeyRelease: {
+                QKeyEvent event(input == int(Input::Key) ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_A,
+                                Qt::NoModifier, "a");
+                QCoreApplication::sendEvent(&window, &event);
+                break;
+            }
+            case Input::Press:
+            case Input::Release: {
+                QMouseEvent event(input == int(Input::Press) ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                                  at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&window, &event);
+                break;
+            }
+            case Input::Wheel: {
+                QWheelEvent event(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QCoreApplication::sendEvent(&window, &event);
+                break;
+            }
+            case Input::Move: {
+                QMouseEvent event(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&window, &event);
+                break;
+            }
+            }
+        }
+    });
+    QTimer::singleShot(300, &window, [] { QCoreApplication::exit(1); });
+    const bool quit = QCoreApplication::exec() == 0;
+    QCOMPARE(quit, quits);
+    if (Input(input) == Input::Move)
+        QCOMPARE(window.mouseMoves(), count);
+}
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QtApplication application(argc, argv);
+    TestRender test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_render.moc"
