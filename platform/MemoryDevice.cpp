@@ -1,5 +1,10 @@
 #include "platform/MemoryDevice.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -46,6 +51,22 @@ std::uint64_t memoryDeviceSizeKiB(const unsigned char* record, std::size_t size)
     if (word & sizeInKiB)
         return word & ~sizeInKiB;
     return std::uint64_t{word} * 1024u;
+}
+
+std::uint64_t memoryModulesKiB(const std::string& entriesDirectory)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::uint64_t total = 0;
+    for (fs::directory_iterator it(entriesDirectory, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().rfind("17-", 0) != 0)
+            continue;
+        std::ifstream in(it->path() / "raw", std::ios::binary);
+        const std::vector<unsigned char> record((std::istreambuf_iterator<char>(in)),
+                                                std::istreambuf_iterator<char>());
+        total += memoryDeviceSizeKiB(record.data(), record.size());
+    }
+    return total;
 }
 
 } // namespace platform

@@ -13,13 +13,10 @@
 #include <time.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
-#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -32,7 +29,8 @@ namespace platform {
 namespace {
 
 // Opened on first use and kept for the life of the process. Separate from the
-// toolkit's connection so that nothing here depends on it. Null without a display.
+// toolkit's connection so that nothing here depends on it. Null without a
+// display; the attempt is made once.
 Display* display()
 {
     static Display* const connection = XOpenDisplay(nullptr);
@@ -114,24 +112,6 @@ std::uint64_t field(const std::map<std::string, std::uint64_t>& fields, const ch
     return it == fields.end() ? 0 : it->second;
 }
 
-// Sum of the module sizes in the firmware's memory-device records; 0 when
-// the records are missing or unreadable (they are often readable by root only).
-std::uint64_t firmwareMemoryKiB()
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::uint64_t total = 0;
-    for (const auto& entry : fs::directory_iterator("/sys/firmware/dmi/entries", error)) {
-        if (entry.path().filename().string().rfind("17-", 0) != 0)
-            continue;
-        std::ifstream in(entry.path() / "raw", std::ios::binary);
-        const std::vector<unsigned char> record((std::istreambuf_iterator<char>(in)),
-                                                std::istreambuf_iterator<char>());
-        total += memoryDeviceSizeKiB(record.data(), record.size());
-    }
-    return total;
-}
-
 // Size of the user part of the address space.
 std::uint64_t userAddressSpace()
 {
@@ -185,7 +165,8 @@ NativeWindow rootWindow()
 
 std::uint64_t installedMemoryKiB()
 {
-    const std::uint64_t firmware = firmwareMemoryKiB();
+    // The firmware's records are often readable by root only.
+    const std::uint64_t firmware = memoryModulesKiB("/sys/firmware/dmi/entries");
     if (firmware != 0)
         return firmware;
     return field(readKiBFields("/proc/meminfo"), "MemTotal");

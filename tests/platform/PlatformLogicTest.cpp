@@ -1,5 +1,6 @@
-// The platform layer's pure parts: speed arithmetic, the speed measurement on
-// scripted clocks, brand assembly and the firmware memory record.
+// The platform layer's logic without the operating system: speed arithmetic,
+// the speed measurement on scripted clocks, brand assembly, and the firmware's
+// memory-device records (single records and a folder of them).
 
 #include "Check.h"
 
@@ -8,7 +9,10 @@
 #include "platform/ProcessorSpeed.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +276,36 @@ void testMemoryDevice()
     }
 }
 
+void writeRecord(const std::filesystem::path& folder, const std::vector<unsigned char>& record)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / "raw", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+}
+
+void testMemoryModules()
+{
+    namespace fs = std::filesystem;
+    const fs::path entries =
+        fs::temp_directory_path() / ("vorlan-dmi-" + std::to_string(std::random_device{}()));
+    writeRecord(entries / "17-0", memoryDevice(0x28, 8192));
+    writeRecord(entries / "17-1", memoryDevice(0x28, 0x0000));
+    writeRecord(entries / "17-2", memoryDevice(0x28, 0x7FFF, 32768));
+    fs::create_directories(entries / "17-3");
+    // A memory-device record under another type's folder name is not counted.
+    writeRecord(entries / "1-0", memoryDevice(0x28, 4096));
+
+    check::beginCase(
+        "memoryModulesKiB: modules are summed, empty sockets and unreadable records add nothing");
+    CHECK_EQ(platform::memoryModulesKiB(entries.string()), std::uint64_t{(8192u + 32768u) * 1024u});
+
+    check::beginCase("memoryModulesKiB: a missing folder reads as zero");
+    CHECK_EQ(platform::memoryModulesKiB((entries / "absent").string()), std::uint64_t{0});
+
+    std::error_code ignored;
+    fs::remove_all(entries, ignored);
+}
+
 } // namespace
 
 int main()
@@ -281,5 +315,6 @@ int main()
     testMeasurement();
     testBrand();
     testMemoryDevice();
+    testMemoryModules();
     return check::summary();
 }
