@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QtVorlan;
+
+// The settings dialog: the effect list and the close policy with a live preview of
+// the chosen effect. Every change shows at once; the choices are stored when the
+// dialog is destroyed, however it was closed.
+class QtSettings : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit QtSettings(QWidget* parent = nullptr);
+    ~QtSettings() override;
+
+    // The day this program was compiled; invalid if the compiler's date text is not understood.
+    QDate buildDate() const;
+
+private:
+    void showAbout();
+
+    // Owned by the group box.
+    QtVorlan* m_preview = nullptr;
+};
