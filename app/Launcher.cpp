@@ -1,6 +1,7 @@
 #include "app/Launcher.h"
 
 #include "app/CommandLine.h"
+#include "dialogs/QtSettings.h"
 #include "render/QtMain.h"
 
 #include <QGuiApplication>
@@ -28,8 +29,12 @@ int runPreview(const QStringList& arguments)
     return 0;
 }
 
+// The dialog stores the choices when it is deleted; its result is not used.
 int runSettings()
 {
+    auto dialog = std::make_unique<QtSettings>();
+    dialog->exec();
+    dialog.reset();
     return 0;
 }
 
