@@ -1,0 +1,90 @@
+#!/bin/sh
+# The settings mode of the real executable, driven as a user would drive it: on a
+# virtual X server of its own (kept from resetting between the two runs) and with
+# its own config folder, pick an effect and the close policy with the keyboard,
+# press Escape, then read the stored options and the exit code.
+#
+#     settings-e2e.sh <vorlan executable>
+
+set -u
+vorlan=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+# Starts vorlan with the given arguments and waits for its dialog.
+start() {
+    XDG_CONFIG_HOME="$work/config" "$vorlan" "$@" >"$work/vorlan.log" 2>&1 &
+    app_pid=$!
+    window=
+    for _ in $(seq 600); do
+        window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { cat "$work/vorlan.log"; fail "no settings dialog for arguments '$*'"; }
+    # Let the preview start drawing before typing.
+    sleep 1
+    xdotool windowfocus --sync "$window"
+}
+
+# Waits for vorlan to end and checks its exit code.
+finish() {
+    for _ in $(seq 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "vorlan did not end after Escape"
+    wait "$app_pid"
+    code=$?
+    app_pid=
+    [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+expect_stored() {
+    grep -qx "$1" "$work/config/vorlan.conf" || {
+        cat "$work/config/vorlan.conf"
+        fail "stored options lack '$1'"
+    }
+}
+
+# No argument: third entry, manual close on. The list has the focus first; the
+# check box is next in the tab order.
+start
+xdotool key --delay 150 Down Down Tab space Escape
+finish
+expect_stored "Shader=2"
+expect_stored "ManualClose=true"
+
+# The configuration switch with a handle opens the same dialog, which shows and
+# stores what the last run left.
+start /c:1234
+xdotool key --delay 150 Up Tab space Escape
+finish
+expect_stored "Shader=1"
+expect_stored "ManualClose=false"
+
+echo "PASS"

@@ -1,0 +1,477 @@
+// The settings dialog under a display: what it shows, how the preview follows the
+// choices, what it stores however it ends, and the About dialog opened from it.
+
+#include "DialogTestMain.h"
+
+#include "Links.h"
+#include "dialogs/BuildDate.h"
+#include "dialogs/QtDialogAbout.h"
+#include "dialogs/QtFrameSeparator.h"
+#include "dialogs/QtLabelHttp.h"
+#include "dialogs/QtSettings.h"
+#include "render/QtVorlan.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList effectNames = {
+    "R-Ezerezu vorlan 1", "R-Ezerezu vorlan 2",  "R-Ezerezu vorlan 3",  "R-Ezerezu vorlan 6",
+    "R-Ezerezu vorlan 8", "R-Ezerezu vorlan 13", "R-Ezerezu vorlan 14", "R-Ezerezu vorlan 15",
+};
+
+QSettings openStore()
+{
+    return QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString());
+}
+
+// An invalid value leaves its key out of the store.
+void writeStore(const QVariant& shader, const QVariant& manualClose)
+{
+    QSettings store = openStore();
+    store.clear();
+    if (shader.isValid())
+        store.setValue(QStringLiteral("Shader"), shader);
+    if (manualClose.isValid())
+        store.setValue(QStringLiteral("ManualClose"), manualClose);
+}
+
+QVariant readStore(const QString& key)
+{
+    return openStore().value(key);
+}
+
+QtVorlan* previewOf(QWidget& dialog)
+{
+    return dialog.findChild<QtVorlan*>();
+}
+
+QComboBox* effectListOf(QWidget& dialog)
+{
+    return dialog.findChild<QComboBox*>();
+}
+
+QCheckBox* checkBoxOf(QWidget& dialog)
+{
+    return dialog.findChild<QCheckBox*>();
+}
+
+QPushButton* buttonOf(QWidget& dialog, const QString& text)
+{
+    for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons()) {
+        if (button->text() == text)
+            return qobject_cast<QPushButton*>(button);
+    }
+    return nullptr;
+}
+
+// The anchors of a label's rich text, and its text as shown.
+struct LinkText
+{
+    QStringList anchors;
+    QString plainText;
+};
+
+LinkText linkTextOf(const QLabel& label)
+{
+    QTextDocument document;
+    document.setHtml(label.text());
+    LinkText result;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!fragment.fragment().text().trimmed().isEmpty())
+                result.anchors << (format.isAnchor() ? format.anchorHref() : QString());
+        }
+    }
+    result.anchors.removeDuplicates();
+    result.plainText = document.toPlainText();
+    return result;
+}
+
+// The widgets of a form layout's rows, whichever role holds them.
+QList<QWidget*> rowWidgets(QLayout* layout)
+{
+    QList<QWidget*> widgets;
+    auto* form = qobject_cast<QFormLayout*>(layout);
+    for (int row = 0; form && row < form->rowCount(); ++row) {
+        QLayoutItem* item = form->itemAt(row, QFormLayout::SpanningRole);
+        if (!item)
+            item = form->itemAt(row, QFormLayout::FieldRole);
+        if (item)
+            widgets << item->widget();
+    }
+    return widgets;
+}
+
+// Shows the dialog and waits until its preview has a context and a program.
+bool showWithPreview(QtSettings& dialog)
+{
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return false;
+    QtVorlan* preview = previewOf(dialog);
+    return QTest::qWaitFor([preview] { return preview->isValid(); });
+}
+
+// Runs `dialog` modally with `script` inside its loop. Should the script stop on a
+// failed check before ending the dialog, a safety timer ends it.
+void runModal(QtSettings& dialog, const std::function<void()>& script)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, script] {
+        if (!QTest::qWaitForWindowExposed(&dialog) ||
+            !QTest::qWaitFor([&dialog] { return previewOf(dialog)->isValid(); })) {
+            dialog.reject();
+            return;
+        }
+        script();
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, &dialog, &QDialog::reject);
+    safety.start(60000);
+    dialog.exec();
+}
+
+// Calls `action` with the About dialog once it runs modally; gives up after a while.
+void whenAboutShows(const std::function<void(QtDialogAbout*)>& action)
+{
+    auto* poll = new QTimer;
+    auto attempts = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, attempts, action] {
+        auto* about = qobject_cast<QtDialogAbout*>(QApplication::activeModalWidget());
+        if (about && about->isVisible()) {
+            poll->deleteLater();
+            poll->stop();
+            action(about);
+        } else if (++*attempts > 400) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(25);
+}
+
+QList<QLabel*> pageLabels(QtDialogAbout* about, int tab)
+{
+    QWidget* page = about->findChild<QTabWidget*>()->widget(tab);
+    return page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QList<QLabel*> memoryLabels(QtDialogAbout* about)
+{
+    QList<QLabel*> labels;
+    for (QWidget* widget : rowWidgets(about->findChild<QTabWidget*>()->widget(2)->layout()))
+        labels << qobject_cast<QLabel*>(widget);
+    return labels;
+}
+
+QString currentDriverString(QtVorlan* preview, GLenum name)
+{
+    preview->makeCurrent();
+    const GLubyte* text = preview->context()->functions()->glGetString(name);
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+} // namespace
+
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void construction();
+    void listAndCheckBoxMirrorTheStore_data();
+    void listAndCheckBoxMirrorTheStore();
+    void selectingAnEntrySwitchesThePreview_data();
+    void selectingAnEntrySwitchesThePreview();
+    void storedIndexOutsideTheList();
+    void togglingTwiceStoresTheOpeningValue_data();
+    void togglingTwiceStoresTheOpeningValue();
+    void aboutOpensOverTheSettingsAndClosesAlone();
+    // Last: the Close button ends every event loop of the process.
+    void closingStoresTheLastChoice_data();
+    void closingStoresTheLastChoice();
+};
+
+void SettingsTest::construction()
+{
+    writeStore(QVariant(), QVariant());
+    QtSettings dialog;
+
+    QCOMPARE(dialog.objectName(), QStringLiteral("QtSettings"));
+    QCOMPARE(dialog.windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType button :
+         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        QVERIFY2(!flags.testFlag(button), qPrintable(QString::number(button, 16)));
+    QVERIFY(dialog.windowTitle().isEmpty());
+    QVERIFY(!dialog.testAttribute(Qt::WA_SetWindowIcon));
+    QCOMPARE(dialog.minimumSize(), dialog.size());
+    QCOMPARE(dialog.maximumSize(), dialog.size());
+
+    // The dialog's rows: build date, group box, music link, buttons.
+    const QList<QWidget*> rows = rowWidgets(dialog.layout());
+    QCOMPARE(rows.size(), 4);
+    auto* buildLabel = qobject_cast<QLabel*>(rows[0]);
+    QVERIFY(buildLabel);
+    QVERIFY(dialog.buildDate().isValid());
+    QCOMPARE(buildLabel->text(), builtOnText(dialog.buildDate()));
+    auto* group = qobject_cast<QGroupBox*>(rows[1]);
+    QVERIFY(group);
+    QVERIFY(group->title().isEmpty());
+    auto* music = qobject_cast<QtLabelHttp*>(rows[2]);
+    QVERIFY(music);
+    QVERIFY(qobject_cast<QDialogButtonBox*>(rows[3]));
+
+    // The group's rows: preview, list, separator, check box.
+    const QList<QWidget*> groupRows = rowWidgets(group->layout());
+    QCOMPARE(groupRows.size(), 4);
+    QCOMPARE(groupRows[0], previewOf(dialog));
+    QCOMPARE(groupRows[0]->objectName(), QStringLiteral("QtVorlan"));
+    QCOMPARE(groupRows[1], effectListOf(dialog));
+    QCOMPARE(groupRows[2]->objectName(), QStringLiteral("QtFrameSeparator"));
+    QVERIFY(qobject_cast<QtFrameSeparator*>(groupRows[2]));
+    QCOMPARE(groupRows[3], checkBoxOf(dialog));
+    QCOMPARE(previewOf(dialog)->parentWidget(), group);
+
+    QComboBox* list = effectListOf(dialog);
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    QCOMPARE(entries, effectNames);
+    QCOMPARE(checkBoxOf(dialog)->text(), QStringLiteral("Manual close (ALT+F4)"));
+
+    // One link around the whole tune text, centred and bold.
+    QCOMPARE(music->objectName(), QStringLiteral("QtLabelHttp"));
+    const LinkText tune = linkTextOf(*music);
+    QCOMPARE(tune.anchors, QStringList{QLatin1String(links::music)});
+    QCOMPARE(tune.plainText, QString::fromUtf8("\u266A \u266B Recommended tune \u2669 \u266C"));
+    QCOMPARE(music->alignment(), Qt::AlignCenter);
+    QCOMPARE(music->font().weight(), int(QFont::Bold));
+
+    QPushButton* about = buttonOf(dialog, QStringLiteral("About..."));
+    QVERIFY(about);
+    QVERIFY(!about->icon().isNull());
+    QCOMPARE(dialog.findChild<QDialogButtonBox*>()->buttonRole(about), QDialogButtonBox::ActionRole);
+    QPushButton* close = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+    QVERIFY(close);
+    QVERIFY(!close->icon().isNull());
+}
+
+void SettingsTest::listAndCheckBoxMirrorTheStore_data()
+{
+    QTest::addColumn<QVariant>("storedShader");
+    QTest::addColumn<QVariant>("storedManualClose");
+    QTest::addColumn<int>("expectedEntry");
+    QTest::addColumn<bool>("expectedChecked");
+    QTest::newRow("first run: first entry, box clear") << QVariant() << QVariant() << 0 << false;
+    QTest::newRow("effect 5 with manual close") << QVariant(5) << QVariant(true) << 5 << true;
+    QTest::newRow("last effect, manual close off") << QVariant(7) << QVariant(false) << 7 << false;
+    QTest::newRow("text that is no number reads as the first entry")
+        << QVariant(QStringLiteral("five")) << QVariant(true) << 0 << true;
+}
+
+void SettingsTest::listAndCheckBoxMirrorTheStore()
+{
+    QFETCH(QVariant, storedShader);
+    QFETCH(QVariant, storedManualClose);
+    QFETCH(int, expectedEntry);
+    QFETCH(bool, expectedChecked);
+    writeStore(storedShader, storedManualClose);
+    QtSettings dialog;
+    QCOMPARE(effectListOf(dialog)->currentIndex(), expectedEntry);
+    QCOMPARE(effectListOf(dialog)->currentText(), effectNames[expectedEntry]);
+    QCOMPARE(checkBoxOf(dialog)->isChecked(), expectedChecked);
+    QCOMPARE(previewOf(dialog)->shader(), expectedEntry);
+}
+
+void SettingsTest::selectingAnEntrySwitchesThePreview_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("from a missing program to effect 0") << 12 << 0;
+    QTest::newRow("effect 0 to effect 3") << 0 << 3;
+    QTest::newRow("effect 0 to effect 7") << 0 << 7;
+}
+
+void SettingsTest::selectingAnEntrySwitchesThePreview()
+{
+    QFETCH(int, stored);
+    QFETCH(int, selected);
+    writeStore(stored, false);
+    QtSettings dialog;
+    QVERIFY(showWithPreview(dialog));
+    QtVorlan* preview = previewOf(dialog);
+    QCOMPARE(preview->isProgramLinked(), QFile::exists(QtVorlan::fragmentPath(stored)));
+
+    effectListOf(dialog)->setCurrentIndex(selected);
+    QCOMPARE(preview->shader(), selected);
+    // The program is replaced at once; it links exactly when the effect's source exists.
+    QCOMPARE(preview->isProgramLinked(), QFile::exists(QtVorlan::fragmentPath(selected)));
+    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+    QVERIFY(frames.wait(10000));
+    // Nothing is stored before the dialog goes.
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), stored);
+}
+
+void SettingsTest::storedIndexOutsideTheList()
+{
+    writeStore(12, false);
+    auto dialog = std::make_unique<QtSettings>();
+    QCOMPARE(effectListOf(*dialog)->currentIndex(), -1);
+    QVERIFY(effectListOf(*dialog)->currentText().isEmpty());
+    QVERIFY(showWithPreview(*dialog));
+    QtVorlan* preview = previewOf(*dialog);
+    QCOMPARE(preview->shader(), 12);
+    QVERIFY(!preview->isProgramLinked());
+    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+    QVERIFY(frames.wait(10000));
+
+    // Picking an entry then works and is stored.
+    effectListOf(*dialog)->setCurrentIndex(1);
+    QCOMPARE(preview->shader(), 1);
+    dialog.reset();
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), 1);
+}
+
+void SettingsTest::togglingTwiceStoresTheOpeningValue_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("absent key is written as off") << QVariant() << false;
+    QTest::newRow("on stays on") << QVariant(true) << true;
+    QTest::newRow("off stays off") << QVariant(false) << false;
+}
+
+void SettingsTest::togglingTwiceStoresTheOpeningValue()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, expected);
+    writeStore(QVariant(), stored);
+    auto dialog = std::make_unique<QtSettings>();
+    bool checkedBetween = expected;
+    runModal(*dialog, [&] {
+        QCheckBox* box = checkBoxOf(*dialog);
+        QTest::mouseClick(box, Qt::LeftButton);
+        checkedBetween = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    });
+    QCOMPARE(checkedBetween, !expected);
+    dialog.reset();
+    QVERIFY(openStore().contains(QStringLiteral("ManualClose")));
+    QCOMPARE(readStore(QStringLiteral("ManualClose")).toBool(), expected);
+}
+
+void SettingsTest::aboutOpensOverTheSettingsAndClosesAlone()
+{
+    writeStore(0, false);
+    QtSettings dialog;
+    QVERIFY(showWithPreview(dialog));
+    QtVorlan* preview = previewOf(dialog);
+    QPushButton* aboutButton = buttonOf(dialog, QStringLiteral("About..."));
+    QVERIFY(aboutButton);
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        QPointer<QtDialogAbout> seen;
+        bool modalOverSettings = false;
+        QStringList glRows;
+        QStringList memoryOnOpening;
+        whenAboutShows([&](QtDialogAbout* about) {
+            seen = about;
+            modalOverSettings = about->isModal() && about->parentWidget() == &dialog;
+            for (QLabel* label : pageLabels(about, 3))
+                glRows << label->text();
+            for (QLabel* label : memoryLabels(about))
+                memoryOnOpening << label->text();
+            // Fill the Memory tab, so that a reused dialog would show it the next time.
+            about->findChild<QTabWidget*>()->setCurrentIndex(2);
+            QTimerEvent tick(0);
+            QCoreApplication::sendEvent(about, &tick);
+            QTest::mouseClick(about->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
+                              Qt::LeftButton);
+        });
+        aboutButton->click();
+
+        QVERIFY2(modalOverSettings, qPrintable(QStringLiteral("opening %1").arg(opening)));
+        QVERIFY(seen.isNull());
+        QCOMPARE(memoryOnOpening, QStringList({QString(), QString(), QString(), QString(), QString()}));
+        QVERIFY(dialog.isVisible());
+        QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+        QVERIFY(frames.wait(10000));
+
+        // The OpenGL rows name the driver that draws the preview.
+        const QStringList expectedRows = {
+            QStringLiteral("Renderer: ") + currentDriverString(preview, GL_RENDERER),
+            QStringLiteral("Vendor: ") + currentDriverString(preview, GL_VENDOR),
+            QStringLiteral("Version: ") + currentDriverString(preview, GL_VERSION),
+            QStringLiteral("Shading language version: ") +
+                currentDriverString(preview, GL_SHADING_LANGUAGE_VERSION),
+        };
+        QVERIFY(expectedRows[0].size() > QStringLiteral("Renderer: ").size());
+        QCOMPARE(glRows, expectedRows);
+    }
+}
+
+void SettingsTest::closingStoresTheLastChoice_data()
+{
+    QTest::addColumn<bool>("byCloseButton");
+    QTest::addColumn<int>("picked");
+    QTest::newRow("Escape") << false << 2;
+    QTest::newRow("Close button") << true << 6;
+}
+
+void SettingsTest::closingStoresTheLastChoice()
+{
+    QFETCH(bool, byCloseButton);
+    QFETCH(int, picked);
+    writeStore(0, false);
+    auto dialog = std::make_unique<QtSettings>();
+    runModal(*dialog, [&] {
+        QComboBox* list = effectListOf(*dialog);
+        list->setFocus();
+        for (int step = 0; step < picked; ++step)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::mouseClick(checkBoxOf(*dialog), Qt::LeftButton);
+        if (byCloseButton)
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
+                              Qt::LeftButton);
+        else
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    });
+    QCOMPARE(previewOf(*dialog)->shader(), picked);
+    dialog.reset();
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), picked);
+    QCOMPARE(readStore(QStringLiteral("ManualClose")).toBool(), true);
+
+    // Reopening shows the stored choice.
+    QtSettings reopened;
+    QCOMPARE(effectListOf(reopened)->currentIndex(), picked);
+    QVERIFY(checkBoxOf(reopened)->isChecked());
+}
+
+VORLAN_DIALOG_TEST_MAIN(SettingsTest)
+#include "tst_settings.moc"
