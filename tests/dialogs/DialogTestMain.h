@@ -5,6 +5,7 @@
 
 #include "app/QtApplication.h"
 
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,3 +20,21 @@
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \
     }
+
+// Both dialogs: a title bar without system menu or buttons, no title or icon of
+// their own, and a size that cannot change.
+inline void verifyFixedPlainDialog(const QDialog& dialog)
+{
+    QCOMPARE(dialog.windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType button :
+         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        QVERIFY2(!flags.testFlag(button), qPrintable(QString::number(button, 16)));
+    QVERIFY(dialog.windowTitle().isEmpty());
+    QVERIFY(!dialog.testAttribute(Qt::WA_SetWindowIcon));
+    QCOMPARE(dialog.minimumSize(), dialog.size());
+    QCOMPARE(dialog.maximumSize(), dialog.size());
+}

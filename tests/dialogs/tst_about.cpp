@@ -105,18 +105,9 @@ void AboutTest::window()
 {
     QtDialogAbout about;
     QCOMPARE(about.objectName(), QStringLiteral("QtDialogAbout"));
-    QCOMPARE(about.windowType(), Qt::Dialog);
-    const Qt::WindowFlags flags = about.windowFlags();
-    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    for (Qt::WindowType button :
-         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
-          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
-        QVERIFY2(!flags.testFlag(button), qPrintable(QString::number(button, 16)));
-    QVERIFY(about.windowTitle().isEmpty());
-    QVERIFY(!about.testAttribute(Qt::WA_SetWindowIcon));
-    QCOMPARE(about.minimumSize(), about.size());
-    QCOMPARE(about.maximumSize(), about.size());
+    verifyFixedPlainDialog(about);
+    if (QTest::currentTestFailed())
+        return;
 
     // Full-width rows below the credits: separator, tabs, separator, aphorism, buttons.
     auto* grid = qobject_cast<QGridLayout*>(about.layout());

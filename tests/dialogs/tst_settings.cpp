@@ -219,18 +219,9 @@ void SettingsTest::construction()
     QtSettings dialog;
 
     QCOMPARE(dialog.objectName(), QStringLiteral("QtSettings"));
-    QCOMPARE(dialog.windowType(), Qt::Dialog);
-    const Qt::WindowFlags flags = dialog.windowFlags();
-    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    for (Qt::WindowType button :
-         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
-          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
-        QVERIFY2(!flags.testFlag(button), qPrintable(QString::number(button, 16)));
-    QVERIFY(dialog.windowTitle().isEmpty());
-    QVERIFY(!dialog.testAttribute(Qt::WA_SetWindowIcon));
-    QCOMPARE(dialog.minimumSize(), dialog.size());
-    QCOMPARE(dialog.maximumSize(), dialog.size());
+    verifyFixedPlainDialog(dialog);
+    if (QTest::currentTestFailed())
+        return;
 
     // The dialog's rows: build date, group box, music link, buttons.
     const QList<QWidget*> rows = rowWidgets(dialog.layout());
