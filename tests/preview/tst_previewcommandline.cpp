@@ -1,0 +1,155 @@
+// The preview's command line: the handle table, the joined and bare preview switches,
+// and the X11 screensaver switches.
+
+#include "app/CommandLine.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(RunMode)
+Q_DECLARE_METATYPE(X11Target)
+
+class PreviewCommandLineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void handle_data();
+    void handle();
+    void handleText_data();
+    void handleText();
+    void runMode_data();
+    void runMode();
+    void x11Target_data();
+    void x11Target();
+    void x11WindowId_data();
+    void x11WindowId();
+};
+
+namespace {
+QStringList commandLine(const QString& arguments)
+{
+    return QStringList{QStringLiteral("vorlan")} + arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+} // namespace
+
+void PreviewCommandLineTest::handle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("handle");
+    QTest::newRow("decimal number is the handle") << "4711" << 4711u;
+    QTest::newRow("negative number keeps its low 32 bits") << "-1" << 4294967295u;
+    QTest::newRow("colon in third place reads from the fourth character") << "ab:4711" << 4711u;
+    QTest::newRow("colon in second place reads the whole text, no number") << "x:4711" << 0u;
+    QTest::newRow("beyond 32 bits after the colon") << "12:99999999999" << 0u;
+    QTest::newRow("beyond 32 bits without colon keeps the low 32 bits") << "4294967297" << 1u;
+    QTest::newRow("joined to a preview switch") << "/p:4711" << 4711u;
+    QTest::newRow("joined to an upper-case dash switch") << "-P:123" << 123u;
+    QTest::newRow("colon with nothing after it") << "/p:" << 0u;
+    QTest::newRow("no number after the colon") << "/p:window" << 0u;
+    QTest::newRow("text that is no number") << "window" << 0u;
+    QTest::newRow("empty text") << "" << 0u;
+}
+
+void PreviewCommandLineTest::handle()
+{
+    QFETCH(QString, text);
+    QFETCH(quint32, handle);
+    QCOMPARE(previewHandle(text), handle);
+}
+
+void PreviewCommandLineTest::handleText_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("separate handle argument") << "/p 4711"
+                                              << "4711";
+    QTest::newRow("handle joined by a colon") << "/p:4711"
+                                              << "/p:4711";
+    QTest::newRow("separate argument wins over a joined one") << "/p:1 2"
+                                                              << "2";
+    QTest::newRow("further arguments are ignored") << "/p 4711 99"
+                                                   << "4711";
+}
+
+void PreviewCommandLineTest::handleText()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, text);
+    QCOMPARE(previewHandleText(commandLine(arguments)), text);
+}
+
+void PreviewCommandLineTest::runMode_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("x11Switches");
+    QTest::addColumn<RunMode>("mode");
+    QTest::newRow("preview with a separate handle") << "/p 4711" << false << RunMode::Preview;
+    QTest::newRow("dash and upper case preview") << "-P 4711" << false << RunMode::Preview;
+    QTest::newRow("preview with a joined handle") << "/p:4711" << false << RunMode::Preview;
+    QTest::newRow("bare preview switch opens the settings") << "/p" << false << RunMode::Settings;
+    QTest::newRow("bare dash preview switch opens the settings") << "-p" << true << RunMode::Settings;
+    QTest::newRow("single character p opens the settings") << "p 4711" << false << RunMode::Settings;
+    QTest::newRow("saver stays the saver") << "/s" << true << RunMode::Saver;
+    QTest::newRow("configuration with handle opens the settings") << "/c:1234" << true << RunMode::Settings;
+    QTest::newRow("no arguments opens the settings") << "" << true << RunMode::Settings;
+    QTest::newRow("root draws into a host window") << "-root" << true << RunMode::Preview;
+    QTest::newRow("window id draws into that window") << "-window-id 0x2a" << true << RunMode::Preview;
+    QTest::newRow("window id without id still embeds, into no window")
+        << "-window-id" << true << RunMode::Preview;
+    QTest::newRow("root without X11 is a Windows switch: settings") << "-root" << false << RunMode::Settings;
+    QTest::newRow("window id without X11 is a Windows switch: settings")
+        << "-window-id 42" << false << RunMode::Settings;
+    QTest::newRow("X11 switches only as the first argument") << "/s -root" << true << RunMode::Saver;
+    QTest::newRow("X11 switches are case sensitive") << "-ROOT" << true << RunMode::Settings;
+}
+
+void PreviewCommandLineTest::runMode()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, x11Switches);
+    QFETCH(RunMode, mode);
+    QCOMPARE(::runMode(commandLine(arguments), x11Switches), mode);
+}
+
+void PreviewCommandLineTest::x11Target_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<X11Target>("target");
+    QTest::newRow("root") << "-root" << X11Target::Root;
+    QTest::newRow("window id") << "-window-id 42" << X11Target::WindowId;
+    QTest::newRow("double dash is not the switch") << "--root" << X11Target::None;
+    QTest::newRow("window id in second place is not read") << "/p -window-id" << X11Target::None;
+    QTest::newRow("preview switch") << "/p 42" << X11Target::None;
+    QTest::newRow("no arguments") << "" << X11Target::None;
+}
+
+void PreviewCommandLineTest::x11Target()
+{
+    QFETCH(QString, arguments);
+    QFETCH(X11Target, target);
+    QCOMPARE(::x11Target(commandLine(arguments)), target);
+}
+
+void PreviewCommandLineTest::x11WindowId_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("window");
+    QTest::newRow("hexadecimal as screensaver hosts set it") << "0x2a00007" << 0x2a00007u;
+    QTest::newRow("hexadecimal with upper-case prefix and digits") << "0X2A00007" << 0x2a00007u;
+    QTest::newRow("decimal") << "44040199" << 44040199u;
+    QTest::newRow("largest 32-bit id") << "0xffffffff" << 0xffffffffu;
+    QTest::newRow("beyond 32 bits") << "0x100000000" << 0u;
+    QTest::newRow("negative") << "-1" << 0u;
+    QTest::newRow("prefix alone") << "0x" << 0u;
+    QTest::newRow("hex digits without prefix") << "2a00007" << 0u;
+    QTest::newRow("empty") << "" << 0u;
+}
+
+void PreviewCommandLineTest::x11WindowId()
+{
+    QFETCH(QString, text);
+    QFETCH(quint32, window);
+    QCOMPARE(::x11WindowId(text), window);
+}
+
+QTEST_APPLESS_MAIN(PreviewCommandLineTest)
+#include "tst_previewcommandline.moc"
