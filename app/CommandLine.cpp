@@ -57,7 +57,10 @@ quint32 previewHandle(const QString& text)
 
 X11Target x11Target(const QStringList& arguments)
 {
-    const QString first = arguments.value(1);
+    // Newer screensaver hosts rewrite the switches of their programs: list to two dashes.
+    QString first = arguments.value(1);
+    if (first.startsWith(QLatin1String("--")))
+        first.remove(0, 1);
     if (first == QLatin1String("-root"))
         return X11Target::Root;
     if (first == QLatin1String("-window-id"))

@@ -40,7 +40,8 @@ QString previewHandleText(const QStringList& arguments);
 // signed 64-bit number of which the low 32 bits count. Text that is no number is 0.
 quint32 previewHandle(const QString& text);
 
-// -root or -window-id as the first argument; None for anything else.
+// -root or -window-id (also written with two dashes) as the first argument; None for
+// anything else.
 X11Target x11Target(const QStringList& arguments);
 
 // An X11 window id as screensaver hosts write it: hexadecimal after "0x", or decimal.

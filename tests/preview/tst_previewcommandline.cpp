@@ -95,7 +95,9 @@ void PreviewCommandLineTest::runMode_data()
     QTest::newRow("window id draws into that window") << "-window-id 0x2a" << true << RunMode::Preview;
     QTest::newRow("window id without id still embeds, into no window")
         << "-window-id" << true << RunMode::Preview;
+    QTest::newRow("root with two dashes draws into a host window") << "--root" << true << RunMode::Preview;
     QTest::newRow("root without X11 is a Windows switch: settings") << "-root" << false << RunMode::Settings;
+    QTest::newRow("two-dash root without X11 opens the settings") << "--root" << false << RunMode::Settings;
     QTest::newRow("window id without X11 is a Windows switch: settings")
         << "-window-id 42" << false << RunMode::Settings;
     QTest::newRow("X11 switches only as the first argument") << "/s -root" << true << RunMode::Saver;
@@ -116,7 +118,10 @@ void PreviewCommandLineTest::x11Target_data()
     QTest::addColumn<X11Target>("target");
     QTest::newRow("root") << "-root" << X11Target::Root;
     QTest::newRow("window id") << "-window-id 42" << X11Target::WindowId;
-    QTest::newRow("double dash is not the switch") << "--root" << X11Target::None;
+    QTest::newRow("root with two dashes, as newer hosts write it") << "--root" << X11Target::Root;
+    QTest::newRow("window id with two dashes") << "--window-id 42" << X11Target::WindowId;
+    QTest::newRow("three dashes are no switch") << "---root" << X11Target::None;
+    QTest::newRow("root with a suffix is no switch") << "-rooted" << X11Target::None;
     QTest::newRow("window id in second place is not read") << "/p -window-id" << X11Target::None;
     QTest::newRow("preview switch") << "/p 42" << X11Target::None;
     QTest::newRow("no arguments") << "" << X11Target::None;

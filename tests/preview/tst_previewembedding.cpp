@@ -260,6 +260,8 @@ void PreviewEmbeddingTest::drawsIntoHostAndEndsWithIt_data()
                                                                 << "{hex}" << QSize(160, 120);
     QTest::newRow("root with the host's window in decimal") << "-root"
                                                             << "{id}" << QSize(160, 120);
+    QTest::newRow("root with two dashes, as newer hosts pass it") << "--root"
+                                                                  << "{hex}" << QSize(160, 120);
 }
 
 void PreviewEmbeddingTest::drawsIntoHostAndEndsWithIt()
