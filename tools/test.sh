@@ -21,7 +21,11 @@ run_suite() {
 
 echo "== Sanitizer build (ASan + UBSan)"
 "$root/tools/build.sh" "$root/build-sanitize" -DVORLAN_SANITIZE=ON
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+# The software OpenGL driver is loaded for the whole run, so that what it keeps until
+# exit is named (and suppressed) instead of reported from an unloaded library.
+dri_driver="$(find /usr/lib -name swrast_dri.so -print -quit)"
+LD_PRELOAD="$dri_driver" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:verify_asan_link_order=0" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     run_suite "$root/build-sanitize"

@@ -327,7 +327,8 @@ void testMemory()
     CHECK_EQ(status.availExtendedVirtual, std::uint64_t{0});
 
     check::beginCase("a lowered address-space limit is the total virtual size");
-    const rlim_t lowered = rlim_t{64} << 30;
+    // 64 GiB above what the process already maps (a sanitizer's shadow maps terabytes).
+    const rlim_t lowered = (static_cast<rlim_t>(vmSize) >> 30 << 30) + (rlim_t{64} << 30);
     if (current.rlim_max == RLIM_INFINITY || current.rlim_max >= lowered) {
         const rlimit limited{lowered, current.rlim_max};
         CHECK(setrlimit(RLIMIT_AS, &limited) == 0);
