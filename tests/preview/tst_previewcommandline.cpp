@@ -89,6 +89,9 @@ void PreviewCommandLineTest::runMode_data()
     QTest::newRow("bare dash preview switch opens the settings") << "-p" << true << RunMode::Settings;
     QTest::newRow("single character p opens the settings") << "p 4711" << false << RunMode::Settings;
     QTest::newRow("saver stays the saver") << "/s" << true << RunMode::Saver;
+    QTest::newRow("upper-case dash saver") << "-S" << true << RunMode::Saver;
+    QTest::newRow("single character s opens the settings") << "s" << true << RunMode::Settings;
+    QTest::newRow("password switch opens the settings") << "/a" << true << RunMode::Settings;
     QTest::newRow("configuration with handle opens the settings") << "/c:1234" << true << RunMode::Settings;
     QTest::newRow("no arguments opens the settings") << "" << true << RunMode::Settings;
     QTest::newRow("root draws into a host window") << "-root" << true << RunMode::Preview;
