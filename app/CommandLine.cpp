@@ -72,9 +72,15 @@ quint32 x11WindowId(const QString& text)
 {
     bool ok = false;
     uint value = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.midRef(2).toUInt(&ok, 16);
-    else
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        // The toolkit's hexadecimal reading takes a prefix of its own; one is enough.
+        QStringRef digits = text.midRef(2).trimmed();
+        if (digits.startsWith(QLatin1Char('+')))
+            digits = digits.mid(1);
+        if (!digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            value = text.midRef(2).toUInt(&ok, 16);
+    } else {
         value = text.toUInt(&ok, 10);
+    }
     return ok ? value : 0;
 }
