@@ -18,6 +18,10 @@ struct WindowSize
     int height = 0;
 };
 
+// Empty when the toolkit will find a display to draw on; otherwise one line saying
+// what is missing. Asked before the toolkit starts: its X11 plugin aborts without one.
+std::string displayProblem();
+
 // Makes `child` a child window of `parent`, placed at the parent's top-left corner.
 bool adoptWindow(NativeWindow child, NativeWindow parent);
 // Client area of `window`; {0, 0} when it cannot be read.

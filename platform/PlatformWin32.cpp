@@ -33,6 +33,11 @@ void cpuid(std::uint32_t leaf, std::uint32_t registers[4])
 
 } // namespace
 
+std::string displayProblem()
+{
+    return {};
+}
+
 bool adoptWindow(NativeWindow child, NativeWindow parent)
 {
     const HWND window = toHandle(child);

@@ -133,6 +133,20 @@ void cpuid(std::uint32_t leaf, std::uint32_t registers[4])
 
 } // namespace
 
+std::string displayProblem()
+{
+    // Another of the toolkit's platforms (offscreen, wayland) finds its own way.
+    const char* const toolkitPlatform = std::getenv("QT_QPA_PLATFORM");
+    if (toolkitPlatform && *toolkitPlatform && std::string(toolkitPlatform).compare(0, 3, "xcb") != 0)
+        return {};
+    if (display())
+        return {};
+    const char* const name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "no display to draw on: DISPLAY is not set";
+    return std::string("cannot open the display ") + name;
+}
+
 bool adoptWindow(NativeWindow child, NativeWindow parent)
 {
     Display* connection = display();
