@@ -1,0 +1,184 @@
+#include "CommandLineModel.h"
+
+namespace model {
+
+namespace {
+
+// An integer as the toolkit reads text in the C locale: white space (as QChar
+// classifies it) may surround it; then an optional sign; then one or more ASCII digits
+// of the base and nothing else. The toolkit also takes U+2212 MINUS SIGN as a minus.
+struct Integer
+{
+    bool valid = false;
+    bool negative = false;
+    bool overflow = false; // the magnitude does not fit 64 bits
+    quint64 magnitude = 0;
+};
+
+int digitValue(QChar c, int base)
+{
+    const ushort u = c.unicode();
+    int value = -1;
+    if (u >= '0' && u <= '9')
+        value = u - '0';
+    else if (u >= 'a' && u <= 'z')
+        value = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'Z')
+        value = u - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+Integer readInteger(const QString& text, int base)
+{
+    Integer result;
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin).isSpace())
+        ++begin;
+    while (end > begin && text.at(end - 1).isSpace())
+        --end;
+    if (begin < end) {
+        const QChar sign = text.at(begin);
+        if (sign == QLatin1Char('+')) {
+            ++begin;
+        } else if (sign == QLatin1Char('-') || sign == QChar(0x2212)) {
+            result.negative = true;
+            ++begin;
+        }
+    }
+    if (begin == end)
+        return result;
+    for (int i = begin; i < end; ++i) {
+        const int digit = digitValue(text.at(i), base);
+        if (digit < 0)
+            return result;
+        if (result.magnitude > (~quint64(0) - quint64(digit)) / quint64(base))
+            result.overflow = true;
+        else
+            result.magnitude = result.magnitude * quint64(base) + quint64(digit);
+    }
+    result.valid = true;
+    return result;
+}
+
+// Unsigned 32 bits: no minus at all, not even before zero.
+bool readUnsigned32(const QString& text, int base, quint32& value)
+{
+    const Integer number = readInteger(text, base);
+    if (!number.valid || number.negative || number.overflow || number.magnitude > 0xffffffffu)
+        return false;
+    value = quint32(number.magnitude);
+    return true;
+}
+
+// Signed 64 bits, from -2^63 to 2^63 - 1.
+bool readSigned64(const QString& text, quint64& twosComplement)
+{
+    const Integer number = readInteger(text, 10);
+    if (!number.valid || number.overflow)
+        return false;
+    const quint64 limit = number.negative ? (quint64(1) << 63) : (quint64(1) << 63) - 1;
+    if (number.magnitude > limit)
+        return false;
+    twosComplement = number.negative ? ~number.magnitude + 1 : number.magnitude;
+    return true;
+}
+
+} // namespace
+
+char modeLetter(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return 0;
+    // Lower-casing may change the length (U+0130 becomes two characters), so the
+    // whole argument is lower-cased before the second character is taken.
+    const QString lowered = arguments.at(1).toLower();
+    if (lowered.size() < 2)
+        return 0;
+    const ushort second = lowered.at(1).unicode();
+    return second <= 0xff ? char(second) : 0;
+}
+
+Target x11Target(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return NoTarget;
+    const QString first = arguments.at(1);
+    for (const QString& dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
+        if (first == dashes + QLatin1String("root"))
+            return RootTarget;
+        if (first == dashes + QLatin1String("window-id"))
+            return WindowIdTarget;
+    }
+    return NoTarget;
+}
+
+Mode runMode(const QStringList& arguments, bool x11Switches)
+{
+    if (x11Switches && x11Target(arguments) != NoTarget)
+        return Preview;
+    const char letter = modeLetter(arguments);
+    if (letter == 's')
+        return Saver;
+    if (letter != 'p')
+        return Settings;
+    // A preview needs a handle: a second argument, or one joined to the switch, which
+    // makes the first argument longer than the two characters of the switch.
+    const bool separateHandle = arguments.size() >= 3;
+    const bool joinedHandle = arguments.at(1).size() > 2;
+    return separateHandle || joinedHandle ? Preview : Settings;
+}
+
+QString previewHandleText(const QStringList& arguments)
+{
+    if (arguments.size() >= 3)
+        return arguments.at(2);
+    if (arguments.size() == 2)
+        return arguments.at(1);
+    return QString();
+}
+
+quint32 previewHandle(const QString& text)
+{
+    if (text.size() >= 4 && text.at(2) == QLatin1Char(':')) {
+        quint32 value = 0;
+        return readUnsigned32(text.mid(3), 10, value) ? value : 0;
+    }
+    quint64 value = 0;
+    return readSigned64(text, value) ? quint32(value & 0xffffffffu) : 0;
+}
+
+quint32 x11WindowId(const QString& text)
+{
+    quint32 value = 0;
+    const bool hexadecimal = text.size() >= 2 && text.at(0) == QLatin1Char('0') &&
+                             (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X'));
+    if (!hexadecimal)
+        return readUnsigned32(text, 10, value) ? value : 0;
+    // Hexadecimal digits after the one prefix; a second prefix is no digit.
+    const QString digits = text.mid(2);
+    QString unsignedDigits = digits.trimmed();
+    if (unsignedDigits.startsWith(QLatin1Char('+')))
+        unsignedDigits.remove(0, 1);
+    if (unsignedDigits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return 0;
+    return readUnsigned32(digits, 16, value) ? value : 0;
+}
+
+QString describe(const QStringList& arguments)
+{
+    QStringList parts;
+    for (const QString& argument : arguments) {
+        QString part;
+        for (const QChar c : argument) {
+            if (c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('\\'))
+                part += c;
+            else
+                part += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+        }
+        parts << QLatin1Char('"') + part + QLatin1Char('"');
+    }
+    return QLatin1Char('[') + parts.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+} // namespace model

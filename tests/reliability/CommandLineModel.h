@@ -1,0 +1,40 @@
+#pragma once
+
+// An independent statement of the command-line rules, written from the rules rather
+// than from the code that reads the command line, so the two can be compared on any
+// argument vector. The model reports the run mode and the X11 target as plain numbers
+// in the order the product's enumerations list them.
+
+#include <QString>
+#include <QStringList>
+
+namespace model {
+
+// Settings 0, saver 1, preview 2.
+enum Mode
+{
+    Settings = 0,
+    Saver = 1,
+    Preview = 2,
+};
+
+// None 0, root 1, window id 2.
+enum Target
+{
+    NoTarget = 0,
+    RootTarget = 1,
+    WindowIdTarget = 2,
+};
+
+char modeLetter(const QStringList& arguments);
+Mode runMode(const QStringList& arguments, bool x11Switches);
+QString previewHandleText(const QStringList& arguments);
+quint32 previewHandle(const QString& text);
+Target x11Target(const QStringList& arguments);
+quint32 x11WindowId(const QString& text);
+
+// A printable form of an argument vector for failure messages: every character
+// outside printable ASCII as \u{hex}.
+QString describe(const QStringList& arguments);
+
+} // namespace model
