@@ -4,13 +4,13 @@
 // The lattice hash multiplies a sine by 4096 * 512 before it takes the fraction, so
 // the noise agrees with the model only as far as the GPU's sine agrees with the C
 // library's, bit for bit. The effects are therefore compared only where the model is
-// well-conditioned: it runs once as written and eight more times with every clock
-// phase moved by up to one unit in the last place and every function result moved as
-// far as a GPU's functions may stray (EffectModel57::setJitter), and a quantity is
-// compared only where these runs agree, with a margin of twice their spread. What
-// depends on the noise's bits shows up as spread and is left out; what does not
-// (the Moebius map, the stretch, the detail weight `ifs` and so the discards) is
-// compared pixel by pixel.
+// well-conditioned: it runs once as written and 32 more times with every clock phase
+// moved by up to one unit in the last place and every function result moved as far as
+// a GPU's functions may stray (EffectModel57::setJitter), and a quantity is compared
+// only where these runs agree, with a margin of twice their spread. What depends on
+// the noise's bits shows up as spread and is left out; what does not (the Moebius
+// map, the stretch, the detail weight `ifs` and so the discards) is compared pixel by
+// pixel, and the rest by image-wide figures.
 
 #include "app/QtApplication.h"
 #include "model/EffectModel57.h"
@@ -230,6 +230,8 @@ private slots:
     void hashReadsTheSineAtThreeScales();
     void simplex3d_data();
     void simplex3d();
+    void simplexAtALatticeCorner_data();
+    void simplexAtALatticeCorner();
     void simplexStaysWithinItsEnvelope();
     void spiral_data();
     void spiral();
@@ -238,6 +240,8 @@ private slots:
     void mobius_data();
     void mobius();
 
+    void phasesTakeTheirLineFactors_data();
+    void phasesTakeTheirLineFactors();
     void stepMachine_data();
     void stepMachine();
     void discardRules_data();
@@ -396,6 +400,45 @@ void TestEffects57::simplex3d()
     QVERIFY2(!pixels.isEmpty(), qPrintable(m_probe->log()));
     QVERIFY2(std::abs(pixels.first().x() - expected) <= std::abs(expected) * 0x1p-20,
              qPrintable(QString::number(pixels.first().x(), 'g', 9)));
+}
+
+void TestEffects57::simplexAtALatticeCorner_data()
+{
+    simplex3d_data();
+}
+
+// At p = (1, 1, 1) the skew 3 * 0.3333333 is 0.99999994, and 1 + 0.99999994 rounds to
+// 2: p lies at the cell corner (2, 2, 2), 6 G3 - 1 (about 2e-7) from it on every axis.
+// All order flags are 1, so the second corner is that same lattice point, at offset
+// x1 = x + G3; the other two lie beyond the falloff, and the first adds under 1e-5
+// at its tiny offset. So the noise is 52 (0.6 - 3 x1^2)^4 dot(hash(2, 2, 2), x1),
+// with the hash the GPU's own.
+void TestEffects57::simplexAtALatticeCorner()
+{
+    QFETCH(int, effect);
+    const QVector<QVector4D> pixels =
+        m_probe->render(GpuProbe57::probeSource(
+                            effect, QStringLiteral("void main() { gl_FragColor = vec4(random3(vec3(2.0)), "
+                                                   "simplex3d(vec3(1.0))); }\n")),
+                        QSize(1, 1), 0.0f);
+    QVERIFY2(!pixels.isEmpty(), qPrintable(m_probe->log()));
+    const float g3 = 0.1666667f;
+    const float offset = ((1.0f - 2.0f) + 6.0f * g3) + g3;
+    float weight = 0.6f - 3.0f * offset * offset;
+    weight = weight * weight;
+    weight = weight * weight;
+    const auto expected = [&](const Model::Vec3& hash) {
+        return 52.0f * weight * ((hash.x + hash.y + hash.z) * offset);
+    };
+    const Model model(effect, 0.0f, {1.0f, 1.0f});
+    const float modelled = model.simplex3d({1.0f, 1.0f, 1.0f});
+    QVERIFY2(std::abs(modelled - expected(model.random3({2.0f, 2.0f, 2.0f}))) <= 2e-5f,
+             qPrintable(QString::number(modelled)));
+    const QVector4D gpu = pixels.first();
+    const float fromGpuHash = expected({gpu.x(), gpu.y(), gpu.z()});
+    QVERIFY(std::abs(fromGpuHash) > 1e-3f);
+    QVERIFY2(std::abs(gpu.w() - fromGpuHash) <= 2e-5f,
+             qPrintable(QStringLiteral("GPU %1, from its hash %2").arg(gpu.w()).arg(fromGpuHash)));
 }
 
 // Whatever the hash, the noise is bounded by its corner weights: each gradient
@@ -602,6 +645,61 @@ void TestEffects57::mobius()
                             .arg(tolerance)));
 }
 
+void TestEffects57::phasesTakeTheirLineFactors_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<float>("factor");
+    const auto coefficients = [](int effect, const QList<float>& factors) {
+        const QString names = QStringLiteral("ABCD");
+        for (int n = 0; n < 4; ++n) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("effect %1: Moebius coefficient %2").arg(effect).arg(names[n])))
+                << effect << QStringLiteral("time(k%1)").arg(names[n]) << factors.at(n);
+        }
+    };
+    QTest::newRow("effect 5: inner noise drift") << 5 << QStringLiteral("time(kNoiseInner)") << 1.48732127f;
+    QTest::newRow("effect 5: outer noise drift") << 5 << QStringLiteral("time(kNoiseOuter)") << 1.16901138f;
+    coefficients(5, {1.03098286f, 1.28732702f, 1.60563691f, 1.92394680f});
+    QTest::newRow("effect 5: detail scale") << 5 << QStringLiteral("time(kDetail)") << 1.88450185f;
+    QTest::newRow("effect 5: colour shift") << 5 << QStringLiteral("time(kShift)") << 1.02817496f;
+    QTest::newRow("effect 5: discard threshold") << 5 << QStringLiteral("time(kThreshold)") << 1.25634416f;
+    coefficients(6, {1.21126423f, 1.10704566f, 1.42535555f, 1.74366543f});
+    QTest::newRow("effect 6: detail scale") << 6 << QStringLiteral("time(kDetail)") << 1.42816345f;
+    QTest::newRow("effect 6: colour shift") << 6 << QStringLiteral("time(kShift)") << 1.71268257f;
+    coefficients(7, {1.21126423f, 1.10704566f, 1.42535555f, 1.74366543f});
+    QTest::newRow("effect 7: detail scale") << 7 << QStringLiteral("time(kDetail)") << 1.92675470f;
+    QTest::newRow("effect 7: colour shift") << 7 << QStringLiteral("time(kShift)") << 1.96900754f;
+}
+
+// Every use of the clock takes its own line factor, with the listed digits: each phase,
+// read on the GPU where the program's ending starts (effects 6 and 7 with the seed
+// they have there), is k (seedling + iTime + 12345.12345) / PI / 2 within four units
+// in its last place (a driver may fold the two divisions into one product). The
+// factors' 9 significant digits matter: a change in the 7th moves a phase of some
+// thousands by more than ten units.
+void TestEffects57::phasesTakeTheirLineFactors()
+{
+    QFETCH(int, effect);
+    QFETCH(QString, phase);
+    QFETCH(float, factor);
+    const float clock = 37.5f;
+    const QString source = GpuProbe57::instrumentedSource(
+        effect, QStringLiteral("    float shift = time(kShift);"),
+        QStringLiteral("    gl_FragColor = vec4(%1, seedling, 0.0, 1.0);\n    return;\n").arg(phase));
+    QVERIFY(!source.isEmpty());
+    const QVector<QVector4D> pixels = m_probe->render(source, QSize(4, 3), clock);
+    QVERIFY2(!pixels.isEmpty(), qPrintable(m_probe->log()));
+    for (const QVector4D& pixel : pixels) {
+        const float seedling = effect == 5 ? 0.0f : pixel.y();
+        const float expected = factor * (seedling + clock + 12345.12345f) / 3.14159265359f / 2.0f;
+        QVERIFY2(
+            std::abs(pixel.x() - expected) <= 4.0f * unitInLastPlace(expected),
+            qPrintable(
+                QStringLiteral("GPU %1, expected %2").arg(pixel.x(), 0, 'g', 9).arg(expected, 0, 'g', 9)));
+    }
+}
+
 void TestEffects57::stepMachine_data()
 {
     QTest::addColumn<int>("effect");
@@ -662,6 +760,15 @@ void TestEffects57::discardRules_data()
     QTest::newRow("effect 5: a detail below 0.05 is discarded") << 5 << 0.0499f << 0.3f << true << false;
     QTest::newRow("effect 5: a vanished detail is discarded where depth is not 0")
         << 5 << 0.0f << 0.01f << true << false;
+    // With a huge depth the threshold's sine argument, time * 600 / stripes, is small
+    // enough to be well-conditioned, and can be put at the sine's peak or dip.
+    const float pi = 3.14159265359f;
+    const float thresholdTime = 1.25634416f * (0.0f + 12345.12345f) / pi / 2.0f;
+    const auto depthAt = [&](float angle) { return thresholdTime * 600.0f / angle / (15.0f * pi); };
+    QTest::newRow("effect 5: the threshold reaches 0.15 where its sine peaks")
+        << 5 << 0.145f << depthAt(pi / 2.0f) << true << false;
+    QTest::newRow("effect 5: the threshold falls to 0.05 where its sine dips")
+        << 5 << 0.055f << depthAt(3.0f * pi / 2.0f) << false << false;
     // Effects 6 and 7: the 16th or 12th root of the detail against 1/2. pow's error
     // is near 2^-22 relative, a factor of 1 +- 2^-8 in ifs moves the root by 2^-12.
     // (A NaN detail is left to the GPU: llvmpipe's pow(NaN, 1/16) is 0, so it discards.)
