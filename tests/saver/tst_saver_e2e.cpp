@@ -11,7 +11,8 @@
 
 namespace {
 
-// An X server started for one test; -displayfd tells which display it took.
+// An X server started for one test; -displayfd tells which display it took, and
+// -noreset keeps it from resetting (and refusing clients) whenever the last one leaves.
 class XServer
 {
 public:
@@ -22,7 +23,7 @@ public:
             environment.insert("DISPLAY", outerDisplay);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(program, QStringList{"-displayfd", "1", "-nolisten", "tcp"} + arguments);
+        m_process.start(program, QStringList{"-displayfd", "1", "-nolisten", "tcp", "-noreset"} + arguments);
         QByteArray number;
         QElapsedTimer timer;
         timer.start();
