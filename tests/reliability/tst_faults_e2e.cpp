@@ -1,0 +1,451 @@
+// The real executable against faults it cannot prevent: a damaged settings store, a
+// driver without the OpenGL it needs, an effect program that does not load, and no
+// display at all. Each run has its own X server, config folder and log folder.
+
+#include "Sandbox.h"
+#include "XServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int startLimitMsecs = 30000;
+constexpr int exitLimitMsecs = 5000;
+
+// Windows come and go while the test looks at them.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+enum class Damage
+{
+    Content,        // the file holds the given bytes
+    Missing,        // no file, and no config folder either
+    Folder,         // a folder where the file belongs
+    Unreadable,     // the file exists, another user may not read it
+    ReadOnlyFile,   // another user may read but not replace it
+    ReadOnlyFolder, // another user may not create the file
+};
+
+QByteArray randomBytes(quint32 seed, int size)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+QString runTool(const QString& display, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class FaultsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void damagedSettings_data();
+    void damagedSettings();
+    void graphicsFaults_data();
+    void graphicsFaults();
+    void noDisplay_data();
+    void noDisplay();
+
+private:
+    void start(QProcess& vorlan, const Sandbox& sandbox, const QStringList& arguments, bool otherUser,
+               const QStringList& extraEnvironment = QStringList());
+    QStringList waitForWindows(QProcess& vorlan, int count);
+    void expectExit(QProcess& vorlan, const char* what);
+    bool isBlack(const QString& window);
+
+    void runSaver(const Sandbox& sandbox, bool otherUser, bool manualClose);
+    void runPreview(const Sandbox& sandbox, bool otherUser);
+    void runDialog(const Sandbox& sandbox, bool otherUser);
+
+    std::unique_ptr<XServer> m_server;
+    Display* m_display = nullptr;
+};
+
+void FaultsTest::initTestCase()
+{
+    m_server = std::make_unique<XServer>(
+        QStringLiteral("Xvfb"),
+        QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
+    QVERIFY2(!m_server->display().isEmpty(), "Xvfb did not start");
+    XSetErrorHandler(&ignoreXError);
+    m_display = XOpenDisplay(m_server->display().toLatin1().constData());
+    QVERIFY(m_display);
+}
+
+void FaultsTest::cleanupTestCase()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+    m_server.reset();
+}
+
+// Another user is needed where permissions matter: the tests may run as root, whom
+// no permission stops.
+void FaultsTest::start(QProcess& vorlan, const Sandbox& sandbox, const QStringList& arguments, bool otherUser,
+                       const QStringList& extraEnvironment)
+{
+    QProcessEnvironment environment = sandbox.environment(m_server->display());
+    for (const QString& assignment : extraEnvironment)
+        environment.insert(assignment.section(QLatin1Char('='), 0, 0),
+                           assignment.section(QLatin1Char('='), 1));
+    vorlan.setProcessEnvironment(environment);
+    vorlan.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (otherUser)
+        vorlan.start(QStringLiteral("setpriv"),
+                     QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                 QStringLiteral("--clear-groups"), sandbox.executable()} +
+                         arguments);
+    else
+        vorlan.start(sandbox.executable(), arguments);
+    QVERIFY(vorlan.waitForStarted());
+}
+
+QStringList FaultsTest::waitForWindows(QProcess& vorlan, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QStringList windows;
+    while (clock.elapsed() < startLimitMsecs && vorlan.state() == QProcess::Running) {
+        windows = runTool(m_server->display(), QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(vorlan.processId())})
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (windows.size() >= count)
+            break;
+        QTest::qWait(100);
+    }
+    return windows;
+}
+
+void FaultsTest::expectExit(QProcess& vorlan, const char* what)
+{
+    const bool ended = vorlan.waitForFinished(exitLimitMsecs);
+    if (!ended) {
+        vorlan.kill();
+        vorlan.waitForFinished();
+    }
+    QVERIFY2(ended, what);
+    QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vorlan.exitCode(), 0);
+}
+
+bool FaultsTest::isBlack(const QString& window)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window.toULong(), &attributes))
+        return false;
+    XImage* image = XGetImage(m_display, window.toULong(), 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool black = true;
+    for (int y = 0; y < attributes.height && black; ++y)
+        for (int x = 0; x < attributes.width && black; ++x)
+            black = (XGetPixel(image, x, y) & 0xffffff) == 0;
+    XDestroyImage(image);
+    return black;
+}
+
+// The saver starts, draws, and ends on a key press unless the close policy it read
+// says otherwise.
+void FaultsTest::runSaver(const Sandbox& sandbox, bool otherUser, bool manualClose)
+{
+    QProcess vorlan;
+    start(vorlan, sandbox, {QStringLiteral("/s")}, otherUser);
+    const QStringList windows = waitForWindows(vorlan, 1);
+    QVERIFY2(!windows.isEmpty(), "the saver shows no window");
+    QTest::qWait(500);
+    runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    if (manualClose) {
+        QVERIFY2(!vorlan.waitForFinished(1000), "a key ended a saver whose stored close policy is on");
+        vorlan.kill();
+        vorlan.waitForFinished();
+        return;
+    }
+    expectExit(vorlan, "the saver did not end on a key press");
+}
+
+// The preview draws into a host window and ends with it.
+void FaultsTest::runPreview(const Sandbox& sandbox, bool otherUser)
+{
+    const Window host =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 10, 10, 96, 72, 0, 0, 0x336699);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+    QProcess vorlan;
+    start(vorlan, sandbox, {QStringLiteral("/p"), QString::number(host)}, otherUser);
+    QElapsedTimer clock;
+    clock.start();
+    bool embedded = false;
+    while (!embedded && clock.elapsed() < startLimitMsecs && vorlan.state() == QProcess::Running) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, host, &root, &parent, &children, &count)) {
+            embedded = count == 1;
+            if (children)
+                XFree(children);
+        }
+        QTest::qWait(50);
+    }
+    QTest::qWait(300);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+    QVERIFY2(embedded, "the preview did not appear in its host");
+    expectExit(vorlan, "the preview outlived its host");
+}
+
+// The settings dialog opens and ends on Escape, storing what it read where it can.
+void FaultsTest::runDialog(const Sandbox& sandbox, bool otherUser)
+{
+    QProcess vorlan;
+    start(vorlan, sandbox, {}, otherUser);
+    const QStringList windows = waitForWindows(vorlan, 1);
+    QVERIFY2(!windows.isEmpty(), "the settings dialog did not appear");
+    QTest::qWait(500);
+    runTool(m_server->display(), QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first(), QStringLiteral("key"),
+             QStringLiteral("Escape")});
+    expectExit(vorlan, "the settings dialog did not end on Escape");
+}
+
+void FaultsTest::damagedSettings_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("shader");
+    QTest::addColumn<bool>("manualClose");
+    QTest::addColumn<bool>("stores");
+
+    const auto content = int(Damage::Content);
+    QTest::newRow("empty file reads the defaults") << content << QByteArray() << 0 << false << true;
+    QTest::newRow("text where the index belongs reads 0")
+        << content << QByteArray("[General]\nShader=five\nManualClose=false\n") << 0 << false << true;
+    QTest::newRow("close policy in words reads as on")
+        << content << QByteArray("[General]\nShader=2\nManualClose=yes\n") << 2 << true << true;
+    QTest::newRow("index past the last effect is kept")
+        << content << QByteArray("[General]\nShader=12\nManualClose=false\n") << 12 << false << true;
+    QTest::newRow("negative index is kept")
+        << content << QByteArray("[General]\nShader=-3\nManualClose=0\n") << -3 << false << true;
+    // The toolkit converts through 64 bits and keeps the low 32.
+    QTest::newRow("index beyond 32 bits keeps its low 32 bits")
+        << content << QByteArray("[General]\nShader=4294967298\nManualClose=false\n") << 2 << false << true;
+    QTest::newRow("hundreds of digits read 0")
+        << content << QByteArray("[General]\nShader=" + QByteArray(600, '9') + "\nManualClose=false\n") << 0
+        << false << true;
+    QTest::newRow("a list where the index belongs reads 0")
+        << content << QByteArray("[General]\nShader=1, 2\nManualClose=false\n") << 0 << false << true;
+    QTest::newRow("a stored value of unknown type reads 0")
+        << content << QByteArray("[General]\nShader=@Variant(\\0\\0\\0\\x7f\\0\\0)\nManualClose=false\n") << 0
+        << false << true;
+    QTest::newRow("keys outside their group are not read")
+        << content << QByteArray("[Other]\nShader=3\nManualClose=true\n") << 0 << false << true;
+    QTest::newRow("NUL bytes after the value")
+        << content << QByteArray("[General]\nShader=3\0\0junk\n", 22) << 0 << false << true;
+    QTest::newRow("random bytes read the defaults") << content << randomBytes(9, 4096) << 0 << false << true;
+    // The toolkit drops a whole file that it cannot parse, the good keys with it.
+    QTest::newRow("random bytes before good keys read the defaults")
+        << content << randomBytes(10, 2048) + "\n[General]\nShader=5\nManualClose=false\n"
+        << 0 << false << true;
+    QTest::newRow("a megabyte on one line") << content << QByteArray(1 << 20, 'x') << 0 << false << true;
+    QTest::newRow("no config folder yet") << int(Damage::Missing) << QByteArray() << 0 << false << true;
+    QTest::newRow("a folder in the file's place")
+        << int(Damage::Folder) << QByteArray() << 0 << false << false;
+    QTest::newRow("a file another user may not read")
+        << int(Damage::Unreadable) << QByteArray("[General]\nShader=4\nManualClose=true\n") << 0 << false
+        << false;
+    QTest::newRow("a file another user may read, not replace")
+        << int(Damage::ReadOnlyFile) << QByteArray("[General]\nShader=6\nManualClose=false\n") << 6 << false
+        << false;
+    QTest::newRow("a folder another user may not write")
+        << int(Damage::ReadOnlyFolder) << QByteArray() << 0 << false << false;
+}
+
+void FaultsTest::damagedSettings()
+{
+    QFETCH(int, damage);
+    QFETCH(QByteArray, content);
+    QFETCH(int, shader);
+    QFETCH(bool, manualClose);
+    QFETCH(bool, stores);
+
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    const QString file = sandbox.settingsFile();
+    const bool otherUser = damage == int(Damage::Unreadable) || damage == int(Damage::ReadOnlyFile) ||
+                           damage == int(Damage::ReadOnlyFolder);
+    switch (Damage(damage)) {
+    case Damage::Missing:
+        QVERIFY(QDir(sandbox.configFolder()).removeRecursively());
+        break;
+    case Damage::Folder:
+        QVERIFY(QDir().mkpath(file));
+        break;
+    case Damage::ReadOnlyFolder:
+        QVERIFY(QFile::setPermissions(sandbox.configFolder(), QFile::ReadOwner | QFile::ExeOwner |
+                                                                  QFile::ReadOther | QFile::ExeOther));
+        break;
+    case Damage::Content:
+    case Damage::Unreadable:
+    case Damage::ReadOnlyFile: {
+        QFile settings(file);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        QCOMPARE(settings.write(content), qint64(content.size()));
+        settings.close();
+        const QFile::Permissions permissions = damage == int(Damage::Unreadable)
+                                                   ? QFile::ReadOwner | QFile::WriteOwner
+                                                   : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(file, permissions));
+        break;
+    }
+    }
+    const QFileInfo before(file);
+    const QByteArray contentBefore = before.isFile() ? content : QByteArray();
+
+    runSaver(sandbox, otherUser, manualClose);
+    if (QTest::currentTestFailed())
+        return;
+    runPreview(sandbox, otherUser);
+    if (QTest::currentTestFailed())
+        return;
+    runDialog(sandbox, otherUser);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (stores) {
+        // What the dialog read, it stored back: the values the damage left readable.
+        QSettings stored(file, QSettings::IniFormat);
+        QCOMPARE(stored.status(), QSettings::NoError);
+        QCOMPARE(stored.value(QStringLiteral("Shader")).toString(), QString::number(shader));
+        QCOMPARE(stored.value(QStringLiteral("ManualClose")).toString(),
+                 QLatin1String(manualClose ? "true" : "false"));
+    } else {
+        // Nothing could be stored: the damage is as it was.
+        const QFileInfo after(file);
+        QCOMPARE(after.exists(), before.exists());
+        QCOMPARE(after.isDir(), before.isDir());
+        if (after.isFile()) {
+            QFile settings(file);
+            QVERIFY(settings.open(QIODevice::ReadOnly));
+            QCOMPARE(settings.readAll(), contentBefore);
+        }
+    }
+}
+
+void FaultsTest::graphicsFaults_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("logPart");
+
+    // Mesa's overrides: OpenGL 1.4 with no fragment programs, as an old driver offers.
+    QTest::newRow("no OpenGL 2: version 1.4 without fragment programs")
+        << QStringList{QStringLiteral("MESA_GL_VERSION_OVERRIDE=1.4"),
+                       QStringLiteral("MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_shader")}
+        << QByteArray("[General]\nShader=0\n") << QByteArray();
+    QTest::newRow("no OpenGL 2: version 1.4 without vertex programs")
+        << QStringList{QStringLiteral("MESA_GL_VERSION_OVERRIDE=1.4"),
+                       QStringLiteral("MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_shader")}
+        << QByteArray("[General]\nShader=3\n") << QByteArray();
+    QTest::newRow("an effect whose program does not exist")
+        << QStringList() << QByteArray("[General]\nShader=12\n") << QByteArray();
+}
+
+// The saver stays black, still ends on input, and the log file is there.
+void FaultsTest::graphicsFaults()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, logPart);
+
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QFile file(sandbox.settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+
+    QProcess vorlan;
+    start(vorlan, sandbox, {QStringLiteral("/s")}, false, environment);
+    const QStringList windows = waitForWindows(vorlan, 1);
+    QVERIFY2(!windows.isEmpty(), "the saver shows no window");
+    // Several frames' time: a frame that draws anything would show by now.
+    QTest::qWait(1000);
+    QVERIFY2(isBlack(windows.first()), "the saver shows something other than black");
+    QVERIFY2(QFile::exists(sandbox.logFile()), "no log file beside the executable");
+    QFile log(sandbox.logFile());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(logPart));
+    runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    expectExit(vorlan, "the saver did not end on a key press");
+}
+
+void FaultsTest::noDisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("saver without DISPLAY") << QString() << QStringList{QStringLiteral("/s")};
+    QTest::newRow("settings without DISPLAY") << QString() << QStringList();
+    QTest::newRow("preview without DISPLAY")
+        << QString() << QStringList{QStringLiteral("/p"), QStringLiteral("1")};
+    QTest::newRow("saver with a display that is not there")
+        << QStringLiteral(":9876") << QStringList{QStringLiteral("/s")};
+    QTest::newRow("settings with a display name that is no name")
+        << QStringLiteral("no display") << QStringList{QStringLiteral("/c")};
+}
+
+// One line on standard error, a non-zero exit code, no crash (so no core dump).
+void FaultsTest::noDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QProcess vorlan;
+    QProcessEnvironment environment = sandbox.environment(QString());
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    vorlan.setProcessEnvironment(environment);
+    vorlan.start(sandbox.executable(), arguments);
+    QVERIFY(vorlan.waitForFinished(exitLimitMsecs));
+    QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
+    QVERIFY(vorlan.exitCode() != 0);
+    const QByteArray error = vorlan.readAllStandardError();
+    qInfo("%s", error.trimmed().constData());
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY(error.endsWith('\n'));
+    QVERIFY(vorlan.readAllStandardOutput().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(FaultsTest)
+#include "tst_faults_e2e.moc"
