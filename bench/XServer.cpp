@@ -1,0 +1,30 @@
+#include "bench/XServer.h"
+
+#include <QElapsedTimer>
+
+XServer::XServer(const QString& program, const QStringList& arguments, const QString& outerDisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!outerDisplay.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), outerDisplay);
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(program, QStringList{"-displayfd", "1", "-nolisten", "tcp"} + arguments);
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.contains('\n') && timer.elapsed() < 15000 && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(200);
+        number += m_process.readAllStandardOutput();
+    }
+    if (number.contains('\n'))
+        m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+XServer::~XServer()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
+}

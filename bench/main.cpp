@@ -1,0 +1,440 @@
+// The performance benchmark: for every effect and size it sets what the effect costs
+// to draw (off screen, through the frame tool's widget) against what the real saver
+// delivers on screen, and shows start-up, effect switches, multisampling, two screens,
+// and the steady state over 2,000 frames. It prints Markdown tables.
+
+#include "app/QtApplication.h"
+#include "bench/QtBenchFrameWidget.h"
+#include "bench/QtPresentProbe.h"
+#include "bench/SaverRun.h"
+#include "bench/SwitchProbe.h"
+#include "bench/XServer.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+constexpr int effectCount = 8;
+constexpr double frameIntervalMs = 25.0;
+
+struct Options
+{
+    QVector<QSize> sizes{{640, 480}, {1920, 1080}};
+    QVector<int> effects{0, 1, 2, 3, 4, 5, 6, 7};
+    int steadyFrames = 2000;
+    bool twoScreens = true;
+};
+
+QVector<int> numbers(const QString& text)
+{
+    QVector<int> list;
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        list.append(item.toInt());
+    return list;
+}
+
+Options parseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (int i = 0; i + 1 < arguments.size(); i += 2) {
+        const QString& name = arguments.at(i);
+        const QString& value = arguments.at(i + 1);
+        if (name == QLatin1String("--effects")) {
+            options.effects = numbers(value);
+        } else if (name == QLatin1String("--sizes")) {
+            options.sizes.clear();
+            for (const QString& size : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList sides = size.split(QLatin1Char('x'));
+                options.sizes.append(QSize(sides.value(0).toInt(), sides.value(1).toInt()));
+            }
+        } else if (name == QLatin1String("--steady-frames")) {
+            options.steadyFrames = value.toInt();
+        } else if (name == QLatin1String("--two-screens")) {
+            options.twoScreens = value != QLatin1String("no");
+        }
+    }
+    return options;
+}
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+double mean(const QVector<double>& values)
+{
+    return values.isEmpty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+}
+
+QString sizeText(const QSize& size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QString number(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+bool isLarge(const QSize& size)
+{
+    return size.width() * size.height() > 1000000;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// What one effect costs off screen, at the effect times the saver drew.
+struct OffscreenCost
+{
+    double compileMs = 0;    // setShader: compile, link and bind
+    double firstFrameMs = 0; // the first frame after it, where the driver builds its code
+    QVector<double> frames;  // one per effect time
+    double samplesOnMs = 0;  // median of the first few frames with 4 samples...
+    double samplesOffMs = 0; // ...and the same frames with none
+    int samplesFrames = 0;
+};
+
+// The frame tool's widget with and without samples, one pair per size, each effect
+// loaded in turn as the saver would load it.
+class OffscreenBench
+{
+public:
+    explicit OffscreenBench(const QSize& size) : m_samplesOn(3, size, 4), m_samplesOff(3, size, 0)
+    {
+        m_ready = m_samplesOn.prepare() && m_samplesOff.prepare();
+    }
+
+    OffscreenCost measure(int effect, const QVector<float>& times, int samplesFrames)
+    {
+        OffscreenCost cost;
+        if (!m_ready || times.isEmpty())
+            return cost;
+        QElapsedTimer clock;
+        clock.start();
+        m_samplesOn.setShader(effect);
+        cost.compileMs = clock.nsecsElapsed() / 1e6;
+        cost.firstFrameMs = m_samplesOn.timeFrameAt(times.first());
+        m_samplesOn.timeFrameAt(times.first());
+        for (float time : times)
+            cost.frames.append(m_samplesOn.timeFrameAt(time));
+
+        cost.samplesFrames = std::min(samplesFrames, int(times.size()));
+        cost.samplesOnMs = median(cost.frames.mid(0, cost.samplesFrames));
+        m_samplesOff.setShader(effect);
+        m_samplesOff.timeFrameAt(times.first());
+        QVector<double> withoutSamples;
+        for (int i = 0; i < cost.samplesFrames; ++i)
+            withoutSamples.append(m_samplesOff.timeFrameAt(times.at(i)));
+        cost.samplesOffMs = median(withoutSamples);
+        return cost;
+    }
+
+private:
+    QtBenchFrameWidget m_samplesOn;
+    QtBenchFrameWidget m_samplesOff;
+    bool m_ready = false;
+};
+
+// What putting one frame on screen costs at a size, without any effect drawn.
+struct Presentation
+{
+    QSize size;
+    double samplesOnMs = 0;
+    double samplesOffMs = 0;
+};
+
+Presentation measurePresentation(const QSize& size)
+{
+    Presentation presentation;
+    presentation.size = size;
+    presentation.samplesOnMs = median(QtPresentProbe(size, 4).measure(40));
+    presentation.samplesOffMs = median(QtPresentProbe(size, 0).measure(40));
+    return presentation;
+}
+
+void printPresentations(const QVector<Presentation>& presentations)
+{
+    std::printf(
+        "\n| size | putting an empty frame on screen, 4 samples ms | without samples ms |\n|---|---|---|\n");
+    for (const Presentation& presentation : presentations)
+        std::printf("| %s | %s | %s |\n", qPrintable(sizeText(presentation.size)),
+                    qPrintable(number(presentation.samplesOnMs, 2)),
+                    qPrintable(number(presentation.samplesOffMs, 2)));
+    std::fflush(stdout);
+}
+
+struct Row
+{
+    int effect = 0;
+    QSize size;
+    SaverFrames saver;
+    OffscreenCost cost;
+    SwitchTiming change;
+};
+
+// Where the effect needs more than the frame interval, the saver must keep up with it;
+// where it needs less, it must show every timer tick.
+QString verdict(const Row& row)
+{
+    if (!row.saver.error.isEmpty() || row.saver.windows.isEmpty())
+        return QStringLiteral("no data");
+    const WindowFrames& window = row.saver.windows.first();
+    const double own = mean(row.cost.frames);
+    if (median(row.cost.frames) > frameIntervalMs)
+        return window.frameMs <= 1.05 * own ? QStringLiteral("yes (≤ 5%)") : QStringLiteral("NO (> 5%)");
+    const bool full = window.frameMs <= frameIntervalMs * 1.02 && window.late == 0;
+    return full ? QStringLiteral("yes (40/s, none late)") : QStringLiteral("NO (40/s)");
+}
+
+void printRows(const QVector<Row>& rows)
+{
+    std::printf("| effect | size | own ms (median, frames) | delivered ms | delivered / own | target met | "
+                "late (longest gap ms) "
+                "| CPU s / frame | peak RSS MB | allocations / frame | GL objects / frame | compile ms "
+                "| first frame ms | start-up ms | start-up beyond compile + first frame ms "
+                "| setShader → new frame ms | beyond compile + first frame ms | 4 samples ms | no samples ms "
+                "| samples cost |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        const SaverFrames& saver = row.saver;
+        const OffscreenCost& cost = row.cost;
+        if (!saver.error.isEmpty() || saver.windows.isEmpty()) {
+            std::printf("| %d | %s | %s | saver: %s |\n", row.effect, qPrintable(sizeText(row.size)),
+                        qPrintable(number(median(cost.frames))), qPrintable(saver.error));
+            continue;
+        }
+        const WindowFrames& window = saver.windows.first();
+        const double ownMedian = median(cost.frames);
+        const double ownMean = mean(cost.frames);
+        const double compile = cost.compileMs;
+        const double startupBeyond = saver.startupMs - compile - cost.firstFrameMs;
+        const double switchBeyond = row.change.toFrameMs - row.change.callMs - cost.firstFrameMs;
+        const double samplesCost =
+            cost.samplesOffMs > 0 ? 100.0 * (cost.samplesOnMs / cost.samplesOffMs - 1.0) : 0.0;
+        std::printf(
+            "| %d | %s | %s (%d) | %s | %s | %s | %d (%.0f) | %s | %s | %s | %s | %s | %s | %s | %s | %s | "
+            "%s "
+            "| %s | %s | %+.0f%% (%d frames) |\n",
+            row.effect, qPrintable(sizeText(row.size)), qPrintable(number(ownMedian)),
+            int(cost.frames.size()), qPrintable(number(window.frameMs)),
+            qPrintable(number(ownMean > 0 ? window.frameMs / ownMean : 0, 3)), qPrintable(verdict(row)),
+            window.late, window.longestMs, qPrintable(number(saver.cpuSecondsPerFrame, 3)),
+            qPrintable(number(saver.peakResidentKb / 1024.0)), qPrintable(number(saver.allocationsPerFrame)),
+            qPrintable(number(saver.glObjectsPerFrame, 2)), qPrintable(number(compile)),
+            qPrintable(number(cost.firstFrameMs)), qPrintable(number(saver.startupMs)),
+            qPrintable(number(startupBeyond)), qPrintable(number(row.change.toFrameMs)),
+            qPrintable(number(switchBeyond)), qPrintable(number(cost.samplesOnMs)),
+            qPrintable(number(cost.samplesOffMs)), samplesCost, cost.samplesFrames);
+    }
+    std::fflush(stdout);
+}
+
+SaverPlan planFor(const QSize& size)
+{
+    SaverPlan plan;
+    plan.warmupFrames = 1;
+    plan.measuredFrames = isLarge(size) ? 3 : 4;
+    plan.seconds = isLarge(size) ? 0.0 : 3.0;
+    return plan;
+}
+
+QVector<Row> measureSize(const SaverRun& runner, const QSize& size, const QVector<int>& effects)
+{
+    QVector<Row> rows;
+    XServer server(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-screen"), QStringLiteral("0"), sizeText(size) + QStringLiteral("x24")});
+    if (server.display().isEmpty()) {
+        std::fprintf(stderr, "vorlan-bench: Xvfb did not start\n");
+        return rows;
+    }
+    OffscreenBench offscreen(size);
+    for (int effect : effects) {
+        std::fprintf(stderr, "effect %d at %s...\n", effect, qPrintable(sizeText(size)));
+        Row row;
+        row.effect = effect;
+        row.size = size;
+        row.saver = runner.run(server.display(), effect, planFor(size));
+        row.cost = offscreen.measure(effect, row.saver.effectTimes, isLarge(size) ? 2 : 10);
+        rows.append(row);
+    }
+    // From the cheapest effect through every other and back to it, each switch made
+    // right after a frame of the previous effect.
+    std::fprintf(stderr, "setShader at %s...\n", qPrintable(sizeText(size)));
+    const int first = effects.contains(3) ? 3 : effects.first();
+    QVector<int> order = effects;
+    order.removeAll(first);
+    order.append(first);
+    const QVector<SwitchTiming> switches = measureSwitches(size, first, order);
+    for (const SwitchTiming& timing : switches)
+        for (Row& row : rows)
+            if (row.effect == timing.effect)
+                row.change = timing;
+    return rows;
+}
+
+void measureTwoScreens(const SaverRun& runner, const QVector<Row>& rows, const QVector<int>& effects)
+{
+    const QSize screen(640, 480);
+    XServer outer(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x480x24")});
+    // Without RandR the toolkit takes the screens from Xinerama: two heads, two screens.
+    XServer nested(QStringLiteral("Xephyr"),
+                   {QStringLiteral("+xinerama"), QStringLiteral("-extension"), QStringLiteral("RANDR"),
+                    QStringLiteral("-screen"), sizeText(screen), QStringLiteral("-screen"), sizeText(screen),
+                    QStringLiteral("-ac")},
+                   outer.display());
+    if (nested.display().isEmpty()) {
+        std::printf("Two screens: Xephyr did not start.\n");
+        return;
+    }
+    std::printf("\n| effect | two screens of 640x480 | window 1 ms | window 2 ms | both frames' own cost ms "
+                "| target met | CPU s / frame | allocations / frame |\n|---|---|---|---|---|---|---|---|\n");
+    SaverPlan plan = planFor(screen);
+    plan.windows = 2;
+    for (int effect : effects) {
+        std::fprintf(stderr, "two screens, effect %d...\n", effect);
+        const SaverFrames saver = runner.run(nested.display(), effect, plan);
+        double own = 0;
+        for (const Row& row : rows)
+            if (row.effect == effect && row.size == screen)
+                own = median(row.cost.frames);
+        if (!saver.error.isEmpty() || saver.windows.size() < 2) {
+            std::printf("| %d | saver: %s |\n", effect, qPrintable(saver.error));
+            continue;
+        }
+        const double both = 2 * own;
+        const double limit = std::max(both, frameIntervalMs) * 1.05;
+        const bool met =
+            own > 0 && saver.windows.at(0).frameMs <= limit && saver.windows.at(1).frameMs <= limit;
+        std::printf("| %d | %d windows | %s | %s | %s | %s | %s | %s |\n", effect, int(saver.windows.size()),
+                    qPrintable(number(saver.windows.at(0).frameMs)),
+                    qPrintable(number(saver.windows.at(1).frameMs)), own > 0 ? qPrintable(number(both)) : "?",
+                    own > 0 ? (met ? "yes" : "NO") : "?", qPrintable(number(saver.cpuSecondsPerFrame, 3)),
+                    qPrintable(number(saver.allocationsPerFrame)));
+        std::fflush(stdout);
+    }
+}
+
+// The saver drawing the cheapest effect in a small window for `frames` frames: heap,
+// OpenGL objects and resident memory over the run.
+void measureSteadyState(const SaverRun& runner, int frames)
+{
+    const QSize size(320, 240);
+    const int effect = 3;
+    XServer server(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-screen"), QStringLiteral("0"), sizeText(size) + QStringLiteral("x24")});
+    if (server.display().isEmpty())
+        return;
+    std::fprintf(stderr, "steady state, %d frames...\n", frames);
+    SaverPlan plan;
+    plan.warmupFrames = 20;
+    plan.measuredFrames = frames;
+    plan.seconds = 0;
+    plan.timeoutSeconds = frames / 20.0 + 30;
+    plan.sampleResidentMemory = true;
+    const SaverFrames saver = runner.run(server.display(), effect, plan);
+    if (!saver.error.isEmpty()) {
+        std::printf("\nSteady state: %s\n", qPrintable(saver.error));
+        return;
+    }
+    const QVector<SwapSample>& samples = saver.samples;
+    const int first = plan.warmupFrames;
+    const int last = samples.size() - 1;
+    std::printf("\nSteady state: effect %d at %s, %d frames after the first %d, %s ms a frame, %d late.\n\n",
+                effect, qPrintable(sizeText(size)), last - first, first,
+                qPrintable(number(saver.windows.value(0).frameMs)), saver.windows.value(0).late);
+    std::printf(
+        "| frames | heap allocations | allocations / frame | heap bytes held | OpenGL objects created |\n"
+        "|---|---|---|---|---|\n");
+    const auto line = [&](int from, int to) {
+        const SwapSample& a = samples.at(from);
+        const SwapSample& b = samples.at(to);
+        std::printf("| %d to %d | %llu | %s | %+lld | %llu |\n", from, to,
+                    static_cast<unsigned long long>(b.allocations - a.allocations),
+                    qPrintable(number(double(b.allocations - a.allocations) / (to - from), 2)),
+                    static_cast<long long>(b.liveBytes - a.liveBytes),
+                    static_cast<unsigned long long>(b.glObjects - a.glObjects));
+    };
+    line(0, first);
+    for (int from = first; from + 200 <= last; from += 600)
+        line(from, from + 200);
+    line(first, last);
+    std::printf("\nResident memory (VmRSS) by frames presented:");
+    int next = 0;
+    for (const ResidentSample& sample : saver.resident) {
+        if (sample.frames >= next || &sample == &saver.resident.last()) {
+            std::printf(" %d: %lld kB;", sample.frames, sample.kilobytes);
+            next = sample.frames < 100 ? 100 : (sample.frames / 250 + 1) * 250;
+        }
+    }
+    std::printf(" peak (VmHWM) %lld kB.\n", saver.peakResidentKb);
+}
+
+QString rendererText()
+{
+    QtBenchFrameWidget widget(0, QSize(64, 48), 0);
+    if (!widget.prepare())
+        return QStringLiteral("?");
+    widget.makeCurrent();
+    QOpenGLFunctions* functions = widget.context()->functions();
+    const QString text =
+        QStringLiteral("%1, OpenGL %2")
+            .arg(QString::fromLatin1(reinterpret_cast<const char*>(functions->glGetString(GL_RENDERER))),
+                 QString::fromLatin1(reinterpret_cast<const char*>(functions->glGetString(GL_VERSION))));
+    widget.doneCurrent();
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The in-process widgets read the stored options: keep them off the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QtApplication application(argc, argv);
+    const Options options = parseOptions(QCoreApplication::arguments().mid(1));
+    const SaverRun runner(QStringLiteral(VORLAN_SAVER_PATH), QStringLiteral(VORLAN_RECORDER_PATH));
+
+    std::printf("Machine: %d cores (%s), %s; %s; load average at start %s; %s UTC.\n\n",
+                QThread::idealThreadCount(), qPrintable(QSysInfo::currentCpuArchitecture()),
+                qPrintable(QSysInfo::prettyProductName()), qPrintable(rendererText()),
+                qPrintable(loadAverage()), qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)));
+    std::fflush(stdout);
+
+    QVector<Row> rows;
+    QVector<Presentation> presentations;
+    for (const QSize& size : options.sizes) {
+        rows += measureSize(runner, size, options.effects);
+        std::fprintf(stderr, "presentation at %s...\n", qPrintable(sizeText(size)));
+        presentations.append(measurePresentation(size));
+    }
+    printRows(rows);
+    printPresentations(presentations);
+    if (options.twoScreens)
+        measureTwoScreens(runner, rows, options.effects);
+    if (options.steadyFrames > 0)
+        measureSteadyState(runner, options.steadyFrames);
+    std::printf("\nLoad average at the end: %s.\n", qPrintable(loadAverage()));
+    return 0;
+}
