@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
     xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
     g++-mingw-w64-x86-64-posix wine wine64
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -30,6 +30,9 @@ LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     run_suite "$root/build-sanitize"
 
+echo "== Command-line fuzzing (libFuzzer, 90 s)"
+"$root/tools/fuzz-commandline.sh" 90 "$root/build-fuzz"
+
 echo "== Normal build"
 "$root/tools/build.sh" "$root/build"
 run_suite "$root/build"
