@@ -364,19 +364,22 @@ void FaultsTest::graphicsFaults_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<QByteArray>("logPart");
+    QTest::addColumn<bool>("fault");
 
     // Mesa's overrides: OpenGL 1.4 with no fragment programs, as an old driver offers.
     QTest::newRow("no OpenGL 2: version 1.4 without fragment programs")
         << QStringList{QStringLiteral("MESA_GL_VERSION_OVERRIDE=1.4"),
                        QStringLiteral("MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_shader")}
-        << QByteArray("[General]\nShader=0\n") << QByteArray();
+        << QByteArray("[General]\nShader=0\n") << true;
     QTest::newRow("no OpenGL 2: version 1.4 without vertex programs")
         << QStringList{QStringLiteral("MESA_GL_VERSION_OVERRIDE=1.4"),
                        QStringLiteral("MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_shader")}
-        << QByteArray("[General]\nShader=3\n") << QByteArray();
+        << QByteArray("[General]\nShader=3\n") << true;
     QTest::newRow("an effect whose program does not exist")
-        << QStringList() << QByteArray("[General]\nShader=12\n") << QByteArray();
+        << QStringList() << QByteArray("[General]\nShader=12\n") << true;
+    // The same checks see a picture and no log where nothing is wrong.
+    QTest::newRow("a working driver and effect, for comparison")
+        << QStringList() << QByteArray("[General]\nShader=0\n") << false;
 }
 
 // The saver stays black, still ends on input, and the log file is there.
@@ -384,7 +387,7 @@ void FaultsTest::graphicsFaults()
 {
     QFETCH(QStringList, environment);
     QFETCH(QByteArray, settings);
-    QFETCH(QByteArray, logPart);
+    QFETCH(bool, fault);
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
@@ -399,11 +402,9 @@ void FaultsTest::graphicsFaults()
     QVERIFY2(!windows.isEmpty(), "the saver shows no window");
     // Several frames' time: a frame that draws anything would show by now.
     QTest::qWait(1000);
-    QVERIFY2(isBlack(windows.first()), "the saver shows something other than black");
-    QVERIFY2(QFile::exists(sandbox.logFile()), "no log file beside the executable");
-    QFile log(sandbox.logFile());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(log.readAll().contains(logPart));
+    QCOMPARE(isBlack(windows.first()), fault);
+    // The toolkit has no words for these failures: the log is there, and empty.
+    QCOMPARE(QFile::exists(sandbox.logFile()), fault);
     runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
     expectExit(vorlan, "the saver did not end on a key press");
 }
