@@ -65,12 +65,16 @@ private:
     SwapLog* m_log = nullptr;
 };
 
-// Which samples belong to which window, in the order the windows first swapped.
+// Which samples belong to which window, in the order the windows first swapped. Only
+// swaps that follow a draw of the effect count: the toolkit also puts the last frame
+// up again, for instance when the window is exposed, and those are no new frames.
 QVector<QVector<int>> samplesByWindow(const SwapLog& log, int count)
 {
     QVector<std::uint64_t> drawables;
     QVector<QVector<int>> windows;
     for (int i = 0; i < count; ++i) {
+        if (log.samples[i].draws == (i > 0 ? log.samples[i - 1].draws : 0))
+            continue;
         int window = drawables.indexOf(log.samples[i].drawable);
         if (window < 0) {
             window = drawables.size();
@@ -111,12 +115,11 @@ bool stretchDone(const SwapLog& log, int count, const SaverPlan& plan)
     return (log.samples[count - 1].wallNs - log.samples[start].wallNs) / 1e9 >= plan.seconds;
 }
 
-void summarise(const SwapLog& log, int count, const SaverPlan& plan, std::uint64_t startNs,
-               SaverFrames& result)
+void summarise(const SwapLog& log, int count, const SaverPlan& plan, SaverFrames& result)
 {
     const QVector<QVector<int>> windows = samplesByWindow(log, count);
     const int start = stretchStart(windows, plan);
-    if (start < 0 || count - 1 <= start) {
+    if (start < 0) {
         result.error = QStringLiteral("too few frames");
         return;
     }
@@ -136,20 +139,31 @@ void summarise(const SwapLog& log, int count, const SaverPlan& plan, std::uint64
         }
         if (result.windows.isEmpty())
             for (int k = 1; k < measured.size(); ++k)
-                result.effectTimes.append(
-                    float(0.0005 * (log.samples[measured[k - 1]].wallNs - startNs) / 1e6));
+                result.effectTimes.append(float(log.samples[measured[k]].effectTime));
         if (window.frames > 0)
             window.frameMs = (log.samples[measured.last()].wallNs - log.samples[measured.first()].wallNs) /
                              1e6 / window.frames;
         result.windows.append(window);
     }
+    int lastDrawn = start;
+    int frames = 0;
+    for (const QVector<int>& samples : windows)
+        for (int i : samples)
+            if (i > start) {
+                lastDrawn = std::max(lastDrawn, i);
+                ++frames;
+            }
+    if (frames == 0) {
+        result.error = QStringLiteral("too few frames");
+        return;
+    }
     const SwapSample& first = log.samples[start];
-    const SwapSample& last = log.samples[count - 1];
-    const int frames = count - 1 - start;
+    const SwapSample& last = log.samples[lastDrawn];
     result.measuredFrames = frames;
     result.cpuSecondsPerFrame = (last.cpuNs - first.cpuNs) / 1e9 / frames;
     result.allocationsPerFrame = double(last.allocations - first.allocations) / frames;
     result.glObjectsPerFrame = double(last.glObjects - first.glObjects) / frames;
+    result.drawsPerFrame = double(last.draws - first.draws) / frames;
     result.liveBytesChange = last.liveBytes - first.liveBytes;
 }
 
@@ -222,10 +236,14 @@ SaverFrames SaverRun::run(const QString& display, int effect, const SaverPlan& p
         result.resident.append({count, statusKb(pid, "VmRSS:")});
     saver.kill();
     saver.waitForFinished(5000);
-    if (count > 0)
-        result.startupMs = (log.samples[0].wallNs - startNs) / 1e6;
+    for (int i = 0; i < count; ++i) {
+        if (log.samples[i].draws > 0) {
+            result.startupMs = (log.samples[i].wallNs - startNs) / 1e6;
+            break;
+        }
+    }
     result.samples = QVector<SwapSample>(log.samples, log.samples + count);
     if (result.error.isEmpty())
-        summarise(log, count, plan, startNs, result);
+        summarise(log, count, plan, result);
     return result;
 }

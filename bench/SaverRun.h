@@ -42,12 +42,12 @@ struct SaverFrames
     double cpuSecondsPerFrame = 0;
     double allocationsPerFrame = 0;
     double glObjectsPerFrame = 0;
+    double drawsPerFrame = 0;
     std::int64_t liveBytesChange = 0; // heap bytes held at the end less at the start of the stretch
     int measuredFrames = 0;           // presented frames of every window in the stretch
     qint64 peakResidentKb = 0;
     QVector<ResidentSample> resident;
-    // The effect time (0.5 per second since the start) at which each measured frame of
-    // the first window began, taken as the previous frame's swap.
+    // The effect time (iTime) of each measured frame of the first window.
     QVector<float> effectTimes;
     QVector<SwapSample> samples; // every swap, in order
 };

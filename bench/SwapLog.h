@@ -12,6 +12,8 @@ struct SwapSample
     std::uint64_t allocations; // heap allocations since the process started
     std::int64_t liveBytes;    // heap bytes allocated and not yet freed
     std::uint64_t glObjects;   // OpenGL object names created since the process started
+    std::uint64_t draws;       // glDrawElements calls since the process started
+    double effectTime;         // the last single float uniform set: the frame's iTime
     std::uint64_t drawable;    // the window swapped
 };
 

@@ -31,6 +31,8 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 std::atomic<std::int64_t> liveBytes{0};
 std::atomic<std::uint64_t> glObjects{0};
+std::atomic<std::uint64_t> draws{0};
+std::atomic<float> lastFloatUniform{0.0f};
 SwapLog* swapLog = nullptr;
 // With VORLAN_BENCH_TRACE_FRAME=N, the stack of every allocation made between the Nth
 // and the next swap goes to standard error: where a steady frame's allocations come from.
@@ -175,6 +177,32 @@ VORLAN_COUNT_GEN(glGenQueries)
 VORLAN_COUNT_GEN(glGenSamplers)
 #undef VORLAN_COUNT_GEN
 
+// The effect widget's one indexed draw per frame; the toolkit's own drawing uses
+// other calls.
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    static const auto real = realGl<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+    draws.fetch_add(1, std::memory_order_relaxed);
+    real(mode, count, type, indices);
+}
+
+// The effect widget sets one float uniform per frame, the effect time; the toolkit
+// sets single floats through glUniform1fv.
+extern "C" void glUniform1f(GLint location, GLfloat value)
+{
+    static const auto real = realGl<void (*)(GLint, GLfloat)>("glUniform1f");
+    lastFloatUniform.store(value, std::memory_order_relaxed);
+    real(location, value);
+}
+
+extern "C" void glUniform1fv(GLint location, GLsizei count, const GLfloat* values)
+{
+    static const auto real = realGl<void (*)(GLint, GLsizei, const GLfloat*)>("glUniform1fv");
+    if (count == 1 && values)
+        lastFloatUniform.store(values[0], std::memory_order_relaxed);
+    real(location, count, values);
+}
+
 extern "C" GLuint glCreateShader(GLenum type)
 {
     static const auto real = realGl<GLuint (*)(GLenum)>("glCreateShader");
@@ -218,6 +246,9 @@ Procedure counter(const char* name)
         {"glCreateShader", reinterpret_cast<Procedure>(&glCreateShader)},
         {"glCreateProgram", reinterpret_cast<Procedure>(&glCreateProgram)},
         {"glFenceSync", reinterpret_cast<Procedure>(&glFenceSync)},
+        {"glUniform1f", reinterpret_cast<Procedure>(&glUniform1f)},
+        {"glUniform1fv", reinterpret_cast<Procedure>(&glUniform1fv)},
+        {"glDrawElements", reinterpret_cast<Procedure>(&glDrawElements)},
     };
     for (const auto& entry : counters)
         if (std::strcmp(entry.name, name) == 0)
@@ -256,6 +287,8 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
     sample.allocations = allocations.load(std::memory_order_relaxed);
     sample.liveBytes = liveBytes.load(std::memory_order_relaxed);
     sample.glObjects = glObjects.load(std::memory_order_relaxed);
+    sample.draws = draws.load(std::memory_order_relaxed);
+    sample.effectTime = lastFloatUniform.load(std::memory_order_relaxed);
     sample.drawable = drawable;
     swapLog->count.store(index + 1, std::memory_order_release);
 }

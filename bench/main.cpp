@@ -6,8 +6,8 @@
 #include "app/QtApplication.h"
 #include "bench/QtBenchFrameWidget.h"
 #include "bench/QtPresentProbe.h"
+#include "bench/QtSwitchProbe.h"
 #include "bench/SaverRun.h"
-#include "bench/SwitchProbe.h"
 #include "bench/XServer.h"
 
 #include <QDateTime>
@@ -50,7 +50,7 @@ Options parseOptions(const QStringList& arguments)
         const QString& name = arguments.at(i);
         const QString& value = arguments.at(i + 1);
         if (name == QLatin1String("--effects")) {
-            options.effects = numbers(value);
+            options.effects = value == QLatin1String("none") ? QVector<int>() : numbers(value);
         } else if (name == QLatin1String("--sizes")) {
             options.sizes.clear();
             for (const QString& size : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -107,7 +107,8 @@ QString loadAverage()
 struct OffscreenCost
 {
     double compileMs = 0;    // setShader: compile, link and bind
-    double firstFrameMs = 0; // the first frame after it, where the driver builds its code
+    double firstFrameMs = 0; // the first frame after it (where the driver builds its code), at the
+                             // effect time of a saver's first frame
     QVector<double> frames;  // one per effect time
     double samplesOnMs = 0;  // median of the first few frames with 4 samples...
     double samplesOffMs = 0; // ...and the same frames with none
@@ -133,7 +134,7 @@ public:
         clock.start();
         m_samplesOn.setShader(effect);
         cost.compileMs = clock.nsecsElapsed() / 1e6;
-        cost.firstFrameMs = m_samplesOn.timeFrameAt(times.first());
+        cost.firstFrameMs = m_samplesOn.timeFrameAt(switchEffectTime);
         m_samplesOn.timeFrameAt(times.first());
         for (float time : times)
             cost.frames.append(m_samplesOn.timeFrameAt(time));
@@ -210,11 +211,12 @@ void printRows(const QVector<Row>& rows)
 {
     std::printf("| effect | size | own ms (median, frames) | delivered ms | delivered / own | target met | "
                 "late (longest gap ms) "
-                "| CPU s / frame | peak RSS MB | allocations / frame | GL objects / frame | compile ms "
+                "| CPU s / frame | peak RSS MB | allocations / frame | GL objects / frame | effect draws / "
+                "frame | compile ms "
                 "| first frame ms | start-up ms | start-up beyond compile + first frame ms "
                 "| setShader → new frame ms | beyond compile + first frame ms | 4 samples ms | no samples ms "
                 "| samples cost |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
         const SaverFrames& saver = row.saver;
         const OffscreenCost& cost = row.cost;
@@ -233,6 +235,7 @@ void printRows(const QVector<Row>& rows)
             cost.samplesOffMs > 0 ? 100.0 * (cost.samplesOnMs / cost.samplesOffMs - 1.0) : 0.0;
         std::printf(
             "| %d | %s | %s (%d) | %s | %s | %s | %d (%.0f) | %s | %s | %s | %s | %s | %s | %s | %s | %s | "
+            "%s | "
             "%s "
             "| %s | %s | %+.0f%% (%d frames) |\n",
             row.effect, qPrintable(sizeText(row.size)), qPrintable(number(ownMedian)),
@@ -240,11 +243,12 @@ void printRows(const QVector<Row>& rows)
             qPrintable(number(ownMean > 0 ? window.frameMs / ownMean : 0, 3)), qPrintable(verdict(row)),
             window.late, window.longestMs, qPrintable(number(saver.cpuSecondsPerFrame, 3)),
             qPrintable(number(saver.peakResidentKb / 1024.0)), qPrintable(number(saver.allocationsPerFrame)),
-            qPrintable(number(saver.glObjectsPerFrame, 2)), qPrintable(number(compile)),
-            qPrintable(number(cost.firstFrameMs)), qPrintable(number(saver.startupMs)),
-            qPrintable(number(startupBeyond)), qPrintable(number(row.change.toFrameMs)),
-            qPrintable(number(switchBeyond)), qPrintable(number(cost.samplesOnMs)),
-            qPrintable(number(cost.samplesOffMs)), samplesCost, cost.samplesFrames);
+            qPrintable(number(saver.glObjectsPerFrame, 2)), qPrintable(number(saver.drawsPerFrame, 2)),
+            qPrintable(number(compile)), qPrintable(number(cost.firstFrameMs)),
+            qPrintable(number(saver.startupMs)), qPrintable(number(startupBeyond)),
+            qPrintable(number(row.change.toFrameMs)), qPrintable(number(switchBeyond)),
+            qPrintable(number(cost.samplesOnMs)), qPrintable(number(cost.samplesOffMs)), samplesCost,
+            cost.samplesFrames);
     }
     std::fflush(stdout);
 }
@@ -279,12 +283,14 @@ QVector<Row> measureSize(const SaverRun& runner, const QSize& size, const QVecto
     }
     // From the cheapest effect through every other and back to it, each switch made
     // right after a frame of the previous effect.
+    if (effects.isEmpty())
+        return rows;
     std::fprintf(stderr, "setShader at %s...\n", qPrintable(sizeText(size)));
     const int first = effects.contains(3) ? 3 : effects.first();
     QVector<int> order = effects;
     order.removeAll(first);
     order.append(first);
-    const QVector<SwitchTiming> switches = measureSwitches(size, first, order);
+    const QVector<SwitchTiming> switches = QtSwitchProbe(size, first).measure(order);
     for (const SwitchTiming& timing : switches)
         for (Row& row : rows)
             if (row.effect == timing.effect)
@@ -364,12 +370,13 @@ void measureSteadyState(const SaverRun& runner, int frames)
                 effect, qPrintable(sizeText(size)), last - first, first,
                 qPrintable(number(saver.windows.value(0).frameMs)), saver.windows.value(0).late);
     std::printf(
-        "| frames | heap allocations | allocations / frame | heap bytes held | OpenGL objects created |\n"
-        "|---|---|---|---|---|\n");
+        "| presented frames | effect draws | heap allocations | allocations / frame | heap bytes held "
+        "| OpenGL objects created |\n|---|---|---|---|---|---|\n");
     const auto line = [&](int from, int to) {
         const SwapSample& a = samples.at(from);
         const SwapSample& b = samples.at(to);
-        std::printf("| %d to %d | %llu | %s | %+lld | %llu |\n", from, to,
+        std::printf("| %d to %d | %llu | %llu | %s | %+lld | %llu |\n", from, to,
+                    static_cast<unsigned long long>(b.draws - a.draws),
                     static_cast<unsigned long long>(b.allocations - a.allocations),
                     qPrintable(number(double(b.allocations - a.allocations) / (to - from), 2)),
                     static_cast<long long>(b.liveBytes - a.liveBytes),
