@@ -239,6 +239,7 @@ SaverFrames SaverRun::run(const QString& display, int effect, const SaverPlan& p
     for (int i = 0; i < count; ++i) {
         if (log.samples[i].draws > 0) {
             result.startupMs = (log.samples[i].wallNs - startNs) / 1e6;
+            result.startupDraws = int(log.samples[i].draws);
             break;
         }
     }

@@ -38,6 +38,7 @@ struct SaverFrames
 {
     QString error;        // empty when the run worked
     double startupMs = 0; // process start to the first presented frame
+    int startupDraws = 0; // effect frames drawn until then
     QVector<WindowFrames> windows;
     double cpuSecondsPerFrame = 0;
     double allocationsPerFrame = 0;

@@ -107,6 +107,7 @@ QString loadAverage()
 struct OffscreenCost
 {
     double compileMs = 0;    // setShader: compile, link and bind
+    double warmFrameMs = 0;  // the same frame drawn again
     double firstFrameMs = 0; // the first frame after it (where the driver builds its code), at the
                              // effect time of a saver's first frame
     QVector<double> frames;  // one per effect time
@@ -135,7 +136,7 @@ public:
         m_samplesOn.setShader(effect);
         cost.compileMs = clock.nsecsElapsed() / 1e6;
         cost.firstFrameMs = m_samplesOn.timeFrameAt(switchEffectTime);
-        m_samplesOn.timeFrameAt(times.first());
+        cost.warmFrameMs = m_samplesOn.timeFrameAt(switchEffectTime);
         for (float time : times)
             cost.frames.append(m_samplesOn.timeFrameAt(time));
 
@@ -209,13 +210,14 @@ QString verdict(const Row& row)
 
 void printRows(const QVector<Row>& rows)
 {
-    std::printf("| effect | size | own ms (median, frames) | delivered ms | delivered / own | target met | "
-                "late (longest gap ms) "
-                "| CPU s / frame | peak RSS MB | allocations / frame | GL objects / frame | effect draws / "
-                "frame | compile ms "
-                "| first frame ms | start-up ms | start-up beyond compile + first frame ms "
-                "| setShader → new frame ms | beyond compile + first frame ms | 4 samples ms | no samples ms "
-                "| samples cost |\n");
+    std::printf(
+        "| effect | size | own ms (median, frames) | delivered ms | delivered / own | target met | "
+        "late (longest gap ms) "
+        "| CPU s / frame | peak RSS MB | allocations / frame | GL objects / frame | effect draws / "
+        "frame | compile ms "
+        "| first frame ms | start-up ms (frames drawn by then) | start-up beyond compile + frames drawn ms "
+        "| setShader → new frame ms | beyond compile + first frame ms | 4 samples ms | no samples ms "
+        "| samples cost |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
         const SaverFrames& saver = row.saver;
@@ -229,26 +231,31 @@ void printRows(const QVector<Row>& rows)
         const double ownMedian = median(cost.frames);
         const double ownMean = mean(cost.frames);
         const double compile = cost.compileMs;
-        const double startupBeyond = saver.startupMs - compile - cost.firstFrameMs;
+        // The toolkit may draw the widget more than once before it first shows it.
+        const double startupBeyond =
+            saver.startupMs - compile - cost.firstFrameMs - (saver.startupDraws - 1) * cost.warmFrameMs;
+        const bool paced = median(cost.frames) <= frameIntervalMs;
+        const QString late = paced ? QStringLiteral("%1 (%2)").arg(window.late).arg(qRound(window.longestMs))
+                                   : QStringLiteral("–");
         const double switchBeyond = row.change.toFrameMs - row.change.callMs - cost.firstFrameMs;
         const double samplesCost =
             cost.samplesOffMs > 0 ? 100.0 * (cost.samplesOnMs / cost.samplesOffMs - 1.0) : 0.0;
         std::printf(
-            "| %d | %s | %s (%d) | %s | %s | %s | %d (%.0f) | %s | %s | %s | %s | %s | %s | %s | %s | %s | "
+            "| %d | %s | %s (%d) | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | "
             "%s | "
             "%s "
             "| %s | %s | %+.0f%% (%d frames) |\n",
             row.effect, qPrintable(sizeText(row.size)), qPrintable(number(ownMedian)),
             int(cost.frames.size()), qPrintable(number(window.frameMs)),
             qPrintable(number(ownMean > 0 ? window.frameMs / ownMean : 0, 3)), qPrintable(verdict(row)),
-            window.late, window.longestMs, qPrintable(number(saver.cpuSecondsPerFrame, 3)),
+            qPrintable(late), qPrintable(number(saver.cpuSecondsPerFrame, 3)),
             qPrintable(number(saver.peakResidentKb / 1024.0)), qPrintable(number(saver.allocationsPerFrame)),
             qPrintable(number(saver.glObjectsPerFrame, 2)), qPrintable(number(saver.drawsPerFrame, 2)),
             qPrintable(number(compile)), qPrintable(number(cost.firstFrameMs)),
-            qPrintable(number(saver.startupMs)), qPrintable(number(startupBeyond)),
-            qPrintable(number(row.change.toFrameMs)), qPrintable(number(switchBeyond)),
-            qPrintable(number(cost.samplesOnMs)), qPrintable(number(cost.samplesOffMs)), samplesCost,
-            cost.samplesFrames);
+            qPrintable(QStringLiteral("%1 (%2 drawn)").arg(number(saver.startupMs)).arg(saver.startupDraws)),
+            qPrintable(number(startupBeyond)), qPrintable(number(row.change.toFrameMs)),
+            qPrintable(number(switchBeyond)), qPrintable(number(cost.samplesOnMs)),
+            qPrintable(number(cost.samplesOffMs)), samplesCost, cost.samplesFrames);
     }
     std::fflush(stdout);
 }
@@ -271,16 +278,20 @@ QVector<Row> measureSize(const SaverRun& runner, const QSize& size, const QVecto
         std::fprintf(stderr, "vorlan-bench: Xvfb did not start\n");
         return rows;
     }
-    OffscreenBench offscreen(size);
-    for (int effect : effects) {
-        std::fprintf(stderr, "effect %d at %s...\n", effect, qPrintable(sizeText(size)));
-        Row row;
-        row.effect = effect;
-        row.size = size;
-        row.saver = runner.run(server.display(), effect, planFor(size));
-        row.cost = offscreen.measure(effect, row.saver.effectTimes, isLarge(size) ? 2 : 10);
-        rows.append(row);
+    {
+        OffscreenBench offscreen(size);
+        for (int effect : effects) {
+            std::fprintf(stderr, "effect %d at %s...\n", effect, qPrintable(sizeText(size)));
+            Row row;
+            row.effect = effect;
+            row.size = size;
+            row.saver = runner.run(server.display(), effect, planFor(size));
+            row.cost = offscreen.measure(effect, row.saver.effectTimes, isLarge(size) ? 2 : 10);
+            rows.append(row);
+        }
     }
+    // The off-screen widgets are gone before the next probe: their frame timers would
+    // draw in the background while its event loop runs.
     // From the cheapest effect through every other and back to it, each switch made
     // right after a frame of the previous effect.
     if (effects.isEmpty())
