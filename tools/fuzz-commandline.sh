@@ -34,7 +34,7 @@ status=0
 ASAN_OPTIONS="detect_leaks=0" "$dir/fuzz-commandline" -max_total_time="$seconds" -timeout=5 \
     -max_len=512 -print_final_stats=1 "$dir/corpus" >"$dir/fuzz.log" 2>&1 || status=$?
 # Coverage as libFuzzer counts it: at the start, at the end, and the totals.
-grep -E 'INITED|DONE|^Done|^stat::' "$dir/fuzz.log" || true
+grep -E 'Loaded [0-9]+ modules|INITED|DONE|^Done|^stat::' "$dir/fuzz.log" || true
 if [ "$status" -ne 0 ]; then
     echo "fuzzer failed (exit $status); see $dir/fuzz.log" >&2
     grep -E -A3 'disagreement|ERROR|SUMMARY' "$dir/fuzz.log" >&2 || tail -40 "$dir/fuzz.log" >&2
