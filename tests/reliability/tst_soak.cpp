@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -195,6 +196,12 @@ void SoakTest::saverOnTwoScreens()
     const int seconds = soakSeconds() - soakSeconds() / 2;
     const QList<QScreen*> screens = QGuiApplication::screens();
     QCOMPARE(screens.size(), 2);
+    // Effect 0 whatever the settings dialog above left stored.
+    {
+        QSettings store(QSettings::UserScope, QCoreApplication::applicationName(), QString());
+        store.setValue(QStringLiteral("Shader"), 0);
+        store.setValue(QStringLiteral("ManualClose"), false);
+    }
     std::vector<std::unique_ptr<QtMain>> windows;
     ErrorWatch errors;
     for (QScreen* screen : screens) {
