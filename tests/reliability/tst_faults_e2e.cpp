@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -300,8 +303,12 @@ void FaultsTest::damagedSettings()
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
     const QString file = sandbox.settingsFile();
-    const bool otherUser = damage == int(Damage::Unreadable) || damage == int(Damage::ReadOnlyFile) ||
-                           damage == int(Damage::ReadOnlyFolder);
+    // Permissions stop anyone but root: as root the child runs as another user.
+    const bool permissionRow = damage == int(Damage::Unreadable) || damage == int(Damage::ReadOnlyFile) ||
+                               damage == int(Damage::ReadOnlyFolder);
+    const bool otherUser = permissionRow && geteuid() == 0;
+    if (otherUser && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: no other user to run the child as");
     switch (Damage(damage)) {
     case Damage::Missing:
         QVERIFY(QDir(sandbox.configFolder()).removeRecursively());
