@@ -32,7 +32,7 @@ printf '\0/p\nab:-4294967296' >"$dir/corpus/colon"
 # Qt's own allocations at exit are not the readings' concern.
 status=0
 ASAN_OPTIONS="detect_leaks=0" "$dir/fuzz-commandline" -max_total_time="$seconds" -timeout=5 \
-    -max_len=512 -print_final_stats=1 "$dir/corpus" >"$dir/fuzz.log" 2>&1 || status=$?
+    -max_len=512 -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" >"$dir/fuzz.log" 2>&1 || status=$?
 # Coverage as libFuzzer counts it: at the start, at the end, and the totals.
 grep -E 'Loaded [0-9]+ modules|INITED|DONE|^Done|^stat::' "$dir/fuzz.log" || true
 if [ "$status" -ne 0 ]; then
