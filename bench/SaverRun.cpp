@@ -218,7 +218,7 @@ SaverFrames SaverRun::run(const QString& display, int effect, const SaverPlan& p
         const std::uint64_t nowNs = monotonicNs();
         if (plan.sampleResidentMemory && nowNs - lastResidentNs > 250000000u) {
             lastResidentNs = nowNs;
-            result.resident.append({count, statusKb(pid, "VmRSS:")});
+            result.resident.append({count, statusKb(pid, "VmRSS:"), statusKb(pid, "RssAnon:")});
         }
         if (count > 0 && stretchDone(log, count, plan))
             break;
@@ -233,7 +233,7 @@ SaverFrames SaverRun::run(const QString& display, int effect, const SaverPlan& p
     }
     result.peakResidentKb = statusKb(pid, "VmHWM:");
     if (plan.sampleResidentMemory)
-        result.resident.append({count, statusKb(pid, "VmRSS:")});
+        result.resident.append({count, statusKb(pid, "VmRSS:"), statusKb(pid, "RssAnon:")});
     saver.kill();
     saver.waitForFinished(5000);
     for (int i = 0; i < count; ++i) {

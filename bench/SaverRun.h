@@ -31,7 +31,8 @@ struct WindowFrames
 struct ResidentSample
 {
     int frames = 0;
-    qint64 kilobytes = 0;
+    qint64 kilobytes = 0;          // VmRSS
+    qint64 anonymousKilobytes = 0; // RssAnon: without mapped files, so without the recorder's log
 };
 
 struct SaverFrames

@@ -397,15 +397,17 @@ void measureSteadyState(const SaverRun& runner, int frames)
     for (int from = first; from + 200 <= last; from += 600)
         line(from, from + 200);
     line(first, last);
-    std::printf("\nResident memory (VmRSS) by frames presented:");
+    // The recorder's log is a shared file mapping that grows by a page every 64 frames, so
+    // resident memory is shown with and without mapped files.
+    std::printf("\n| presented frames | VmRSS kB | RssAnon kB |\n|---|---|---|\n");
     int next = 0;
     for (const ResidentSample& sample : saver.resident) {
         if (sample.frames >= next || &sample == &saver.resident.last()) {
-            std::printf(" %d: %lld kB;", sample.frames, sample.kilobytes);
-            next = sample.frames < 100 ? 100 : (sample.frames / 250 + 1) * 250;
+            std::printf("| %d | %lld | %lld |\n", sample.frames, sample.kilobytes, sample.anonymousKilobytes);
+            next = sample.frames < 100 ? 100 : (sample.frames / 500 + 1) * 500;
         }
     }
-    std::printf(" peak (VmHWM) %lld kB.\n", saver.peakResidentKb);
+    std::printf("\nPeak (VmHWM): %lld kB.\n", saver.peakResidentKb);
 }
 
 QString rendererText()
