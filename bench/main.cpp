@@ -8,7 +8,7 @@
 #include "bench/QtPresentProbe.h"
 #include "bench/QtSwitchProbe.h"
 #include "bench/SaverRun.h"
-#include "bench/XServer.h"
+#include "tools/XServer.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -3,7 +3,7 @@
 // display at all. Each run has its own X server, config folder and log folder.
 
 #include "Sandbox.h"
-#include "XServer.h"
+#include "tools/XServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

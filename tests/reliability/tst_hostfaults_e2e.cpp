@@ -3,7 +3,7 @@
 // The preview must end by itself, with exit code 0, soon after the host is gone.
 
 #include "Sandbox.h"
-#include "XServer.h"
+#include "tools/XServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

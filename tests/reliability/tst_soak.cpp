@@ -6,7 +6,7 @@
 // sanitizer build. Run length: VORLAN_SOAK_SECONDS (default 40, split between the two).
 
 #include "Sandbox.h"
-#include "XServer.h"
+#include "tools/XServer.h"
 
 #include "app/QtApplication.h"
 #include "dialogs/QtDialogAbout.h"

@@ -1,5 +1,7 @@
 // The real `vorlan /s` on X servers of its own, driven with xdotool as a user would.
 
+#include "tools/XServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,43 +12,6 @@
 #include <memory>
 
 namespace {
-
-// An X server started for one test; -displayfd tells which display it took, and
-// -noreset keeps it from resetting (and refusing clients) whenever the last one leaves.
-class XServer
-{
-public:
-    XServer(const QString& program, const QStringList& arguments, const QString& outerDisplay = QString())
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!outerDisplay.isEmpty())
-            environment.insert("DISPLAY", outerDisplay);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(program, QStringList{"-displayfd", "1", "-nolisten", "tcp", "-noreset"} + arguments);
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 15000 && m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(200);
-            number += m_process.readAllStandardOutput();
-        }
-        if (number.contains('\n'))
-            m_display = ":" + QString::fromLatin1(number.trimmed());
-    }
-    ~XServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 
 QString run(const QString& display, const QString& program, const QStringList& arguments, int* exitCode = nullptr)
 {

@@ -1,6 +1,11 @@
-#include "bench/XServer.h"
+#include "tools/XServer.h"
 
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
+
+namespace {
+constexpr int startLimitMsecs = 15000;
+} // namespace
 
 XServer::XServer(const QString& program, const QStringList& arguments, const QString& outerDisplay)
 {
@@ -9,11 +14,15 @@ XServer::XServer(const QString& program, const QStringList& arguments, const QSt
         environment.insert(QStringLiteral("DISPLAY"), outerDisplay);
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(program, QStringList{"-displayfd", "1", "-nolisten", "tcp"} + arguments);
+    m_process.start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                         QStringLiteral("-noreset")} +
+                                 arguments);
     QByteArray number;
-    QElapsedTimer timer;
-    timer.start();
-    while (!number.contains('\n') && timer.elapsed() < 15000 && m_process.state() != QProcess::NotRunning) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && clock.elapsed() < startLimitMsecs &&
+           m_process.state() != QProcess::NotRunning) {
         m_process.waitForReadyRead(200);
         number += m_process.readAllStandardOutput();
     }

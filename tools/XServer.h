@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// An X server of the benchmark's own (Xvfb, or Xephyr inside another server); it
-// reports the display it took through -displayfd and ends with the object.
+// An X server of a test's or the benchmark's own (Xvfb, or Xephyr inside another
+// server); -displayfd tells which display it took, and -noreset keeps it from
+// resetting (and refusing clients) whenever its last client leaves. Stopped when destroyed.
 class XServer
 {
 public:
