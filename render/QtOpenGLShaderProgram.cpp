@@ -12,8 +12,8 @@ QtOpenGLShaderProgram::QtOpenGLShaderProgram(QObject* parent) : QOpenGLShaderPro
 
 bool QtOpenGLShaderProgram::loadProgram(const QString& vertexPath, const QString& fragmentPath)
 {
-    if (addShaderFromSourceFile(QOpenGLShader::Vertex, vertexPath)
-        && addShaderFromSourceFile(QOpenGLShader::Fragment, fragmentPath) && link() && bind())
+    if (addShaderFromSourceFile(QOpenGLShader::Vertex, vertexPath) &&
+        addShaderFromSourceFile(QOpenGLShader::Fragment, fragmentPath) && link() && bind())
         return true;
     writeLog();
     return false;

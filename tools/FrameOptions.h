@@ -10,9 +10,9 @@ struct FrameOptions
     int effect = 0;
     float time = 0.0f;
     QSize size{640, 480};
-    QString output;       // render one frame to this PNG
+    QString output;          // render one frame to this PNG
     double benchSeconds = 0; // or time frames for this long
-    QString error;        // set when the command line is unusable
+    QString error;           // set when the command line is unusable
 
     bool isBench() const { return benchSeconds > 0; }
 };

@@ -214,8 +214,8 @@ void TestRender::loaderLeavesLastLog_data()
     QTest::newRow("non-ASCII text arrives as UTF-8")
         << QByteArray("#error f\xc3\xbcnf \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac\nvoid main() {}\n")
         << QByteArray("f\xc3\xbcnf \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac");
-    QTest::newRow("link error without main") << QByteArray("float helper() { return 1.0; }\n")
-                                             << QByteArray("main");
+    QTest::newRow("link error without main")
+        << QByteArray("float helper() { return 1.0; }\n") << QByteArray("main");
 }
 
 void TestRender::loaderLeavesLastLog()
@@ -284,7 +284,8 @@ void TestRender::sizeHints()
     QCOMPARE(QtVorlan::preferredSize(minimum), preferred);
 
     QtVorlan widget;
-    QCOMPARE(widget.minimumSizeHint(), QtVorlan::minimumSizeForDpi(widget.logicalDpiX(), widget.logicalDpiY()));
+    QCOMPARE(widget.minimumSizeHint(),
+             QtVorlan::minimumSizeForDpi(widget.logicalDpiX(), widget.logicalDpiY()));
     QCOMPARE(widget.sizeHint(), QtVorlan::preferredSize(widget.minimumSizeHint()));
 }
 
@@ -347,7 +348,8 @@ void TestRender::quadCoversWindow()
     const QImage image = widget.renderFrame().convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 }
 
 void TestRender::discardedPixelsAreBlack()
@@ -450,14 +452,15 @@ void TestRender::saverInput()
             }
             case Input::Press:
             case Input::Release: {
-                QMouseEvent event(input == int(Input::Press) ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                QMouseEvent event(input == int(Input::Press) ? QEvent::MouseButtonPress
+                                                             : QEvent::MouseButtonRelease,
                                   at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(&window, &event);
                 break;
             }
             case Input::Wheel: {
-                QWheelEvent event(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                                  false);
+                QWheelEvent event(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(&window, &event);
                 break;
             }

@@ -13,7 +13,8 @@
 
 namespace {
 
-QString run(const QString& display, const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+QString run(const QString& display, const QString& program, const QStringList& arguments,
+            int* exitCode = nullptr)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -35,7 +36,8 @@ public:
         QDir(m_config.path()).mkpath(".");
         QFile settings(m_config.filePath("vorlan.conf"));
         if (settings.open(QIODevice::WriteOnly))
-            settings.write(QByteArray("[General]\nShader=0\nManualClose=") + (manualClose ? "true" : "false") + "\n");
+            settings.write(QByteArray("[General]\nShader=0\nManualClose=") +
+                           (manualClose ? "true" : "false") + "\n");
         settings.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", display);
@@ -172,7 +174,8 @@ void TestSaverEndToEnd::manualCloseIgnoresInput()
 void TestSaverEndToEnd::twoScreens()
 {
     // Without RandR the toolkit takes the screens from Xinerama: two heads, two screens.
-    XServer nested("Xephyr", {"+xinerama", "-extension", "RANDR", "-screen", "640x480", "-screen", "640x480", "-ac"},
+    XServer nested("Xephyr",
+                   {"+xinerama", "-extension", "RANDR", "-screen", "640x480", "-screen", "640x480", "-ac"},
                    m_server->display());
     if (nested.display().isEmpty())
         QFAIL("Xephyr did not start");
@@ -183,7 +186,8 @@ void TestSaverEndToEnd::twoScreens()
     for (const QString& window : windows) {
         const QString text = run(nested.display(), "xdotool", {"getwindowgeometry", window});
         const QRegularExpressionMatch match =
-            QRegularExpression("Position: (\\d+),(\\d+).*Geometry: (\\d+x\\d+)", QRegularExpression::DotMatchesEverythingOption)
+            QRegularExpression("Position: (\\d+),(\\d+).*Geometry: (\\d+x\\d+)",
+                               QRegularExpression::DotMatchesEverythingOption)
                 .match(text);
         QVERIFY2(match.hasMatch(), qPrintable(text));
         geometries << match.captured(1) + "," + match.captured(2) + " " + match.captured(3);
