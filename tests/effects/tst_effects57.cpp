@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -213,6 +214,20 @@ std::optional<bool> settledDiscard(int effect, const Spread& spread)
     if (high < threshold)
         return true;
     return std::nullopt;
+}
+
+// The rows of the comparisons with the model: each effect at the start of the clock
+// and later on.
+void addEffectTimeRows(std::initializer_list<int> effects = {5, 6, 7})
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<float>("time");
+    for (int effect : effects) {
+        for (float time : {0.0f, 37.5f}) {
+            QTest::newRow(qPrintable(QStringLiteral("effect %1 at time %2").arg(effect).arg(time)))
+                << effect << time;
+        }
+    }
 }
 
 } // namespace
@@ -823,14 +838,7 @@ void TestEffects57::discardRules()
 
 void TestEffects57::detailMatchesModel_data()
 {
-    QTest::addColumn<int>("effect");
-    QTest::addColumn<float>("time");
-    for (int effect : {5, 6}) {
-        for (float time : {0.0f, 37.5f}) {
-            QTest::newRow(qPrintable(QStringLiteral("effect %1 at time %2").arg(effect).arg(time)))
-                << effect << time;
-        }
-    }
+    addEffectTimeRows({5, 6});
 }
 
 // The detail weight ifs, read on the GPU just before the program's ending, pixel by
@@ -879,14 +887,7 @@ void TestEffects57::detailMatchesModel()
 
 void TestEffects57::discardsMatchModel_data()
 {
-    QTest::addColumn<int>("effect");
-    QTest::addColumn<float>("time");
-    for (int effect : {5, 6, 7}) {
-        for (float time : {0.0f, 37.5f}) {
-            QTest::newRow(qPrintable(QStringLiteral("effect %1 at time %2").arg(effect).arg(time)))
-                << effect << time;
-        }
-    }
+    addEffectTimeRows();
 }
 
 // The discards of the unchanged programs, pixel by pixel, wherever the runs' range
@@ -975,14 +976,7 @@ void TestEffects57::coloursMatchModel()
 
 void TestEffects57::figuresMatchModel_data()
 {
-    QTest::addColumn<int>("effect");
-    QTest::addColumn<float>("time");
-    for (int effect : {5, 6, 7}) {
-        for (float time : {0.0f, 37.5f}) {
-            QTest::newRow(qPrintable(QStringLiteral("effect %1 at time %2").arg(effect).arg(time)))
-                << effect << time;
-        }
-    }
+    addEffectTimeRows();
 }
 
 // Image-wide figures: the mean colour, the discarded fraction and the fractions of
