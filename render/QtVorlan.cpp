@@ -128,9 +128,15 @@ void QtVorlan::resizeGL(int width, int height)
 
 // A pixel the effect discards, and every pixel while no program is linked, shows
 // black: the toolkit may leave the last frame in the buffer otherwise.
+//
+// While the widget is not visible there is nothing on screen to draw for. The toolkit
+// paints a widget from its resize event before showing it, and then again for its
+// first exposure; drawing only the second halves the wait for the first frame.
 void QtVorlan::paintGL()
 {
     QOpenGLWidget::paintGL();
+    if (!isVisible())
+        return;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!m_program->isLinked())

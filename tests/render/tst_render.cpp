@@ -101,6 +101,8 @@ private slots:
     void discardedPixelsAreBlack();
     void failedProgramDrawsBlack();
     void setShaderSwitchesAndKeepsClock();
+    void firstFrameIsDrawnOnce_data();
+    void firstFrameIsDrawnOnce();
 
     void saverWindowSetUp();
     void saverInput_data();
@@ -385,6 +387,62 @@ void TestRender::setShaderSwitchesAndKeepsClock()
     widget.setShader(whiteProbe);
     QCOMPARE(widget.shader(), whiteProbe);
     QCOMPARE(widget.renderFrame().pixelColor(1, 1), QColor(Qt::white));
+}
+
+// An effect widget that counts its draws: every draw reads the frame time once.
+class CountingVorlan : public QtVorlan
+{
+public:
+    using QtVorlan::QtVorlan;
+    int draws() const { return m_draws; }
+
+protected:
+    float frameTime() const override
+    {
+        ++m_draws;
+        return QtVorlan::frameTime();
+    }
+
+private:
+    mutable int m_draws = 0;
+};
+
+void TestRender::firstFrameIsDrawnOnce_data()
+{
+    QTest::addColumn<bool>("inParent");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("a window of its own") << false << false;
+    QTest::newRow("full screen, as the saver shows it") << false << true;
+    QTest::newRow("inside a parent window, as in the settings dialog") << true << false;
+}
+
+// The first frame on screen costs one draw of the effect: the toolkit's paint from the
+// resize event before the window shows is never presented, so it draws nothing.
+void TestRender::firstFrameIsDrawnOnce()
+{
+    QFETCH(bool, inParent);
+    QFETCH(bool, fullScreen);
+    writeSettings({{"Shader", whiteProbe}});
+    QWidget parent;
+    auto* widget = new CountingVorlan(inParent ? &parent : nullptr);
+    std::unique_ptr<QWidget> owner(inParent ? nullptr : widget);
+    QWidget& window = inParent ? parent : *widget;
+    widget->setGeometry(0, 0, 120, 90);
+    window.resize(120, 90);
+
+    int drawsAtFirstSwap = -1;
+    connect(widget, &QOpenGLWidget::frameSwapped, widget, [&] {
+        if (drawsAtFirstSwap < 0)
+            drawsAtFirstSwap = widget->draws();
+    });
+    if (fullScreen)
+        window.showFullScreen();
+    else
+        window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(drawsAtFirstSwap >= 0, 10000);
+    QCOMPARE(drawsAtFirstSwap, 1);
+    // The widget goes on drawing after that.
+    QTRY_VERIFY_WITH_TIMEOUT(widget->draws() > 2, 10000);
 }
 
 void TestRender::saverWindowSetUp()
