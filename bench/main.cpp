@@ -309,9 +309,16 @@ QVector<Row> measureSize(const SaverRun& runner, const QSize& size, const QVecto
     return rows;
 }
 
-void measureTwoScreens(const SaverRun& runner, const QVector<Row>& rows, const QVector<int>& effects)
+// Each window's frame time against both frames' own cost, and against what the renderer needs
+// to put both frames on screen: their own cost plus twice an empty frame's presentation.
+void measureTwoScreens(const SaverRun& runner, const QVector<Row>& rows,
+                       const QVector<Presentation>& presentations, const QVector<int>& effects)
 {
     const QSize screen(640, 480);
+    double presentMs = 0;
+    for (const Presentation& presentation : presentations)
+        if (presentation.size == screen)
+            presentMs = presentation.samplesOnMs;
     XServer outer(QStringLiteral("Xvfb"),
                   {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x480x24")});
     // Without RandR the toolkit takes the screens from Xinerama: two heads, two screens.
@@ -325,7 +332,8 @@ void measureTwoScreens(const SaverRun& runner, const QVector<Row>& rows, const Q
         return;
     }
     std::printf("\n| effect | two screens of 640x480 | window 1 ms | window 2 ms | both frames' own cost ms "
-                "| target met | CPU s / frame | allocations / frame |\n|---|---|---|---|---|---|---|---|\n");
+                "| target met | both frames on screen ms | within that | CPU s / frame | allocations / frame "
+                "|\n|---|---|---|---|---|---|---|---|---|---|\n");
     SaverPlan plan = planFor(screen);
     plan.windows = 2;
     for (int effect : effects) {
@@ -341,12 +349,17 @@ void measureTwoScreens(const SaverRun& runner, const QVector<Row>& rows, const Q
         }
         const double both = 2 * own;
         const double limit = std::max(both, frameIntervalMs) * 1.05;
-        const bool met =
-            own > 0 && saver.windows.at(0).frameMs <= limit && saver.windows.at(1).frameMs <= limit;
-        std::printf("| %d | %d windows | %s | %s | %s | %s | %s | %s |\n", effect, int(saver.windows.size()),
-                    qPrintable(number(saver.windows.at(0).frameMs)),
+        const double slower = std::max(saver.windows.at(0).frameMs, saver.windows.at(1).frameMs);
+        const bool met = own > 0 && slower <= limit;
+        const bool known = own > 0 && presentMs > 0;
+        const double onScreen = both + 2 * presentMs;
+        const bool withinOnScreen = slower <= std::max(onScreen, frameIntervalMs) * 1.05;
+        std::printf("| %d | %d windows | %s | %s | %s | %s | %s | %s | %s | %s |\n", effect,
+                    int(saver.windows.size()), qPrintable(number(saver.windows.at(0).frameMs)),
                     qPrintable(number(saver.windows.at(1).frameMs)), own > 0 ? qPrintable(number(both)) : "?",
-                    own > 0 ? (met ? "yes" : "NO") : "?", qPrintable(number(saver.cpuSecondsPerFrame, 3)),
+                    own > 0 ? (met ? "yes" : "NO") : "?", known ? qPrintable(number(onScreen)) : "?",
+                    known ? (withinOnScreen ? "yes" : "NO") : "?",
+                    qPrintable(number(saver.cpuSecondsPerFrame, 3)),
                     qPrintable(number(saver.allocationsPerFrame)));
         std::fflush(stdout);
     }
@@ -452,7 +465,7 @@ int main(int argc, char* argv[])
     printRows(rows);
     printPresentations(presentations);
     if (options.twoScreens)
-        measureTwoScreens(runner, rows, options.effects);
+        measureTwoScreens(runner, rows, presentations, options.effects);
     if (options.steadyFrames > 0)
         measureSteadyState(runner, options.steadyFrames);
     std::printf("\nLoad average at the end: %s.\n", qPrintable(loadAverage()));
