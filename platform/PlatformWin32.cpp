@@ -2,15 +2,7 @@
 
 #include "platform/Platform.h"
 
-#include "platform/ProcessorBrand.h"
-
 #include <windows.h>
-
-#include <intrin.h>
-
-#if defined(_M_X64) || defined(_M_IX86) || defined(__x86_64__) || defined(__i386__)
-#define VORLAN_HAVE_X86 1
-#endif
 
 namespace platform {
 
@@ -20,16 +12,6 @@ HWND toHandle(NativeWindow window)
 {
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
 }
-
-#ifdef VORLAN_HAVE_X86
-void cpuid(std::uint32_t leaf, std::uint32_t registers[4])
-{
-    int values[4] = {};
-    __cpuid(values, static_cast<int>(leaf));
-    for (int i = 0; i < 4; ++i)
-        registers[i] = static_cast<std::uint32_t>(values[i]);
-}
-#endif
 
 } // namespace
 
@@ -112,24 +94,6 @@ std::int64_t performanceFrequency()
     LARGE_INTEGER value{};
     QueryPerformanceFrequency(&value);
     return value.QuadPart;
-}
-
-std::uint64_t cycleCounter()
-{
-#ifdef VORLAN_HAVE_X86
-    return __rdtsc();
-#else
-    return 0;
-#endif
-}
-
-std::string processorBrand()
-{
-#ifdef VORLAN_HAVE_X86
-    return processorBrandFrom(cpuid);
-#else
-    return {};
-#endif
 }
 
 } // namespace platform

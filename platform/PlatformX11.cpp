@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 
 #include "platform/MemoryDevice.h"
-#include "platform/ProcessorBrand.h"
 
 #include <X11/Xlib.h>
 
@@ -17,12 +16,6 @@
 #include <limits>
 #include <map>
 #include <string>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#include <x86intrin.h>
-#define VORLAN_HAVE_X86 1
-#endif
 
 namespace platform {
 
@@ -123,13 +116,6 @@ std::uint64_t userAddressSpace()
     return 0;
 #endif
 }
-
-#ifdef VORLAN_HAVE_X86
-void cpuid(std::uint32_t leaf, std::uint32_t registers[4])
-{
-    __cpuid(leaf, registers[0], registers[1], registers[2], registers[3]);
-}
-#endif
 
 } // namespace
 
@@ -246,24 +232,6 @@ std::int64_t performanceCounter()
 std::int64_t performanceFrequency()
 {
     return 1000000000;
-}
-
-std::uint64_t cycleCounter()
-{
-#ifdef VORLAN_HAVE_X86
-    return __rdtsc();
-#else
-    return 0;
-#endif
-}
-
-std::string processorBrand()
-{
-#ifdef VORLAN_HAVE_X86
-    return processorBrandFrom(cpuid);
-#else
-    return {};
-#endif
 }
 
 } // namespace platform
