@@ -131,7 +131,7 @@ void QtVorlan::resizeGL(int width, int height)
 //
 // While the widget is not visible there is nothing on screen to draw for. The toolkit
 // paints a widget from its resize event before showing it, and then again for its
-// first exposure; drawing only the second halves the wait for the first frame.
+// first exposure; drawing only the second brings the first frame one frame sooner.
 void QtVorlan::paintGL()
 {
     QOpenGLWidget::paintGL();
