@@ -1,25 +1,10 @@
 #pragma once
 
-// A Qt Test main for the dialog tests: the settings store lives in a temporary
-// folder, chosen before the application object exists, never the user's own.
+// The dialog tests' main and a check both dialogs share.
 
-#include "app/QtApplication.h"
+#include "tests/TestMain.h"
 
 #include <QDialog>
-#include <QTemporaryDir>
-#include <QTest>
-
-#define VORLAN_DIALOG_TEST_MAIN(TestClass)                                                                   \
-    int main(int argc, char** argv)                                                                          \
-    {                                                                                                        \
-        QTemporaryDir config;                                                                                \
-        if (!config.isValid())                                                                               \
-            return 1;                                                                                        \
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));                                        \
-        QtApplication application(argc, argv);                                                               \
-        TestClass test;                                                                                      \
-        return QTest::qExec(&test, argc, argv);                                                              \
-    }
 
 // Both dialogs: a title bar without system menu or buttons, no title or icon of
 // their own, and a size that cannot change.

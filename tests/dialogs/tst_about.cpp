@@ -316,5 +316,5 @@ void AboutTest::separatorAndLinkLabel()
     QCOMPARE(rule->width(), layout->contentsRect().width());
 }
 
-VORLAN_DIALOG_TEST_MAIN(AboutTest)
+VORLAN_TEST_MAIN(AboutTest)
 #include "tst_about.moc"

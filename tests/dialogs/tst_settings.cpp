@@ -464,5 +464,5 @@ void SettingsTest::closingStoresTheLastChoice()
     QVERIFY(checkBoxOf(reopened)->isChecked());
 }
 
-VORLAN_DIALOG_TEST_MAIN(SettingsTest)
+VORLAN_TEST_MAIN(SettingsTest)
 #include "tst_settings.moc"

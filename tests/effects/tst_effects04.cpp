@@ -6,6 +6,7 @@
 #include "render/QtGeometrySquare.h"
 #include "render/QtOpenGLShaderProgram.h"
 #include "render/QtVorlan.h"
+#include "tests/TestMain.h"
 #include "tools/QtFrameWidget.h"
 
 #include <QFile>
@@ -728,13 +729,6 @@ void TestEffects04::layoutLeavesTheImage()
     QCOMPARE(image, renderSource(listed, 3.0f, frameSize));
 }
 
-int main(int argc, char* argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QtApplication application(argc, argv);
-    TestEffects04 test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORLAN_TEST_MAIN(TestEffects04)
 
 #include "tst_effects04.moc"

@@ -15,6 +15,7 @@
 #include "app/QtApplication.h"
 #include "model/EffectModel57.h"
 #include "model/GpuProbe57.h"
+#include "tests/TestMain.h"
 #include "tools/QtFrameWidget.h"
 
 #include <QTemporaryDir>
@@ -1062,13 +1063,6 @@ void TestEffects57::framesAreDeterministic()
     QCOMPARE(mismatches, 0);
 }
 
-int main(int argc, char* argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QtApplication application(argc, argv);
-    TestEffects57 test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORLAN_TEST_MAIN(TestEffects57)
 
 #include "tst_effects57.moc"

@@ -6,6 +6,7 @@
 #include "render/QtMain.h"
 #include "render/QtOpenGLShaderProgram.h"
 #include "render/QtVorlan.h"
+#include "tests/TestMain.h"
 #include "tools/QtFrameWidget.h"
 
 #include <QDir>
@@ -537,13 +538,6 @@ void TestRender::saverInput()
         QCOMPARE(window.mouseMoves(), count);
 }
 
-int main(int argc, char* argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QtApplication application(argc, argv);
-    TestRender test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORLAN_TEST_MAIN(TestRender)
 
 #include "tst_render.moc"
