@@ -19,7 +19,7 @@ test_packages=(
     xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
     g++-mingw-w64-x86-64-posix wine wine64
     clang-14 libclang-rt-14-dev
-    xscreensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
+    xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
 )
 
 case "$set_name" in
