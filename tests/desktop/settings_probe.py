@@ -108,21 +108,35 @@ def named(root, role, name):
     return None
 
 
-def save_screen(path):
-    subprocess.run(["import", "-window", "root", "-trim", path], check=False)
-
-
-def save_dialog(title, path):
-    """Saves the smallest top-level window titled title, moved on screen first: with no
-    window manager the program places its dialog beside the main window, off screen."""
+def top_level_windows(title):
+    """Id, width and height of each top-level window titled title."""
     tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
-    windows = re.findall(r"^\s*(0x[0-9a-f]+) \"" + re.escape(title) + r"\".*?\s(\d+)x(\d+)\+", tree, re.M)
+    return re.findall(r"^\s*(0x[0-9a-f]+) \"" + re.escape(title) + r"\".*?\s(\d+)x(\d+)\+", tree, re.M)
+
+
+def save_main_window(title, path):
+    """Saves the largest window titled title at 1280 pixels wide, once the preview in it
+    had time to draw (llvmpipe takes seconds for a first frame)."""
+    windows = top_level_windows(title)
     if not windows:
         return
-    window = min(windows, key=lambda w: int(w[1]) * int(w[2]))[0]
+    window, _, height = max(windows, key=lambda w: int(w[1]) * int(w[2]))
+    subprocess.run(["xdotool", "windowsize", window, "1280", height], check=False)
+    time.sleep(10)
+    subprocess.run(["import", "-window", window, path], check=False)
+
+
+def move_dialog_to_corner(title):
+    """Moves the smallest top-level window titled title to the screen's top left corner
+    and returns its width and height: with no window manager the program places its
+    dialog beside the main window, off screen."""
+    windows = top_level_windows(title)
+    if not windows:
+        return None
+    window, width, height = min(windows, key=lambda w: int(w[1]) * int(w[2]))
     subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=False)
     time.sleep(1)
-    subprocess.run(["import", "-window", window, path], check=False)
+    return width, height
 
 
 def press(button):
@@ -161,8 +175,7 @@ def main():
     check("No description available." not in labels, "no 'No description available.'")
     check("Not Installed" not in labels, "vorlan is found on PATH (no 'Not Installed')")
     if screenshot:
-        time.sleep(2)
-        save_screen(f"{screenshot}-main.png")
+        save_main_window(main_window.name, f"{screenshot}-main.png")
 
     press(named(main_window, "push button", "Settings..."))
     dialog = wait_for(lambda: named(app, "dialog", main_window.name), 30, "the Settings dialog")
@@ -177,7 +190,15 @@ def main():
     check(dialog_text_has(dialog, description), "the Settings dialog shows the description too")
     if screenshot:
         time.sleep(1)
-        save_dialog(dialog.name, f"{screenshot}-dialog.png")
+        # The dialog with its choice open.
+        size = move_dialog_to_corner(dialog.name)
+        if size:
+            combo.queryAction().doAction(0)
+            time.sleep(1)
+            crop = f"{size[0]}x{size[1]}+0+0"
+            subprocess.run(["import", "-window", "root", "-crop", crop, f"{screenshot}-dialog.png"], check=False)
+            subprocess.run(["xdotool", "key", "Escape"], check=False)
+            time.sleep(0.5)
 
     selection = combo.querySelection()
     for index, (title, expected) in reversed(list(enumerate(CHOICES))):
