@@ -8,6 +8,7 @@
 # outside the temporary folder is touched. Needs root for the namespace and the user
 # switch; otherwise it is skipped (exit code 77).
 # Usage: xscreensaver-settings.sh BUILD_DIR [SCREENSHOT_DIR]
+# (tests/desktop/xscreensaver-settings.sh build docs/images renews the README's pictures)
 set -uo pipefail
 build="$1"
 screenshots="${2:-}"
@@ -61,11 +62,11 @@ done
 [ -n "${display:-}" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 exec 3>&-
 
+# Screenshots are taken as nobody into the temporary folder, then copied.
 shot=""
 if [ -n "$screenshots" ]; then
-    mkdir -p "$screenshots"
-    chmod 777 "$screenshots"
-    shot="$screenshots/xscreensaver-settings"
+    mkdir -m 777 "$work/shots"
+    shot="$work/shots/xscreensaver-settings"
 fi
 
 # The private namespace sees the installed description file in xscreensaver's folder.
@@ -84,6 +85,9 @@ unshare --mount --propagation private sh -c '
             exit \$result"
 ' sh "$work/config" "$config_dir" "$home" "$display" "$work/root" "$here" "$installed_xml" "$shot"
 result=$?
+if [ -n "$screenshots" ]; then
+    mkdir -p "$screenshots" && cp "$work"/shots/*.png "$screenshots/"
+fi
 if [ "$result" -ne 0 ]; then
     echo "--- the settings program's diagnostics"
     grep -v "pref changed" "$home/settings.log" | tail -40
