@@ -49,6 +49,9 @@ bool writeAll(HANDLE file, const std::string& bytes)
 FileWrite writeRegularFile(const std::string& path, const std::string& bytes)
 {
     const std::wstring widePath = toWide(path);
+    const DWORD existing = GetFileAttributesW(widePath.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & notRegularAttributes) != 0)
+        return FileWrite::NotRegular;
     // The reparse point itself is opened, never its target; nothing is truncated before
     // the type is known.
     const HANDLE file = CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -68,6 +71,10 @@ FileWrite writeRegularFile(const std::string& path, const std::string& bytes)
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
         (information.dwFileAttributes & notRegularAttributes) != 0)
         result = FileWrite::NotRegular;
+    // The read-only attribute holds for every user, even where the file system's own
+    // permissions would let this one write.
+    else if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        result = FileWrite::NoAccess;
     else if (!SetEndOfFile(file) || !writeAll(file, bytes))
         result = FileWrite::Failed;
     if (!CloseHandle(file) && result == FileWrite::Written)

@@ -133,11 +133,14 @@ std::vector<Row> systemRows()
              SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
          }},
     };
-    // Symbolic links need a privilege or developer mode on Windows itself.
+    // Symbolic links need a privilege or developer mode on Windows itself, and some
+    // emulations report success without making one: the probe must be a reparse point.
     const fs::path probe = fs::temp_directory_path() / "vorlan-files-link-probe";
     std::error_code ignored;
     fs::remove(probe, ignored);
-    if (CreateSymbolicLinkW(probe.c_str(), L"target", 0)) {
+    CreateSymbolicLinkW(probe.c_str(), L"target", 0);
+    const DWORD probeAttributes = GetFileAttributesW(probe.c_str());
+    if (probeAttributes != INVALID_FILE_ATTRIBUTES && (probeAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         fs::remove(probe, ignored);
         rows.push_back({"a link to another file is refused, the file kept",
                         [](const fs::path& folder) {
@@ -151,7 +154,7 @@ std::vector<Row> systemRows()
                             CHECK(readFile(folder / "victim") == longOlderLog);
                         }});
     } else {
-        std::printf("symbolic links cannot be made here (error %lu): their row is not run\n", GetLastError());
+        std::printf("symbolic links cannot be made here: their row is not run\n");
     }
     return rows;
 }
