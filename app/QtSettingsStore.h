@@ -28,12 +28,10 @@ public:
     // other group and key; an unchanged store is not rewritten.
     void save(const Options& options) const;
 
-    // The store's file, empty where the store is no file.
-    QString filePath() const { return m_filePath; }
-
 private:
     // Null when something other than a regular file is where the store's file belongs.
     std::unique_ptr<QSettings> open() const;
 
+    // The store's file, empty where the store is no file (the registry).
     QString m_filePath;
 };
