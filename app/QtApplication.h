@@ -7,7 +7,7 @@
 #include <memory>
 
 // The process's application object: besides the toolkit's application it keeps the
-// animation clock every effect widget reads and the path of the shader log.
+// animation clock every effect widget reads and writes the shader log.
 class QtApplication : public QApplication
 {
     Q_OBJECT
@@ -15,7 +15,15 @@ public:
     QtApplication(int& argc, char** argv);
     ~QtApplication() override;
 
+    // The log beside the executable, where it goes whenever that folder may be written.
     QString logFilePath() const { return m_logFilePath; }
+    // The log in the per-user state folder, for an executable in a folder this user may
+    // not write (installed system-wide); empty where the system names no such folder.
+    QString userLogFilePath() const { return m_userLogFilePath; }
+    // Replaces the log with `bytes`, beside the executable or else in the user's state
+    // folder, creating that folder. Nothing that is not a regular file is written through
+    // or replaced. Returns the path written, empty when none was.
+    QString writeLog(const QByteArray& bytes) const;
     // Milliseconds since the application object was created, as a float: exact up to
     // 2^24 ms, in steps of 2 ms and more beyond.
     float elapsedMsecs() const;
@@ -28,5 +36,6 @@ public:
 
 private:
     QString m_logFilePath;
+    QString m_userLogFilePath;
     std::unique_ptr<QElapsedTimer> m_clock;
 };

@@ -2,7 +2,6 @@
 
 #include "app/QtApplication.h"
 
-#include <QFile>
 #include <QTextCodec>
 
 QtOpenGLShaderProgram::QtOpenGLShaderProgram(QObject* parent) : QOpenGLShaderProgram(parent)
@@ -37,14 +36,9 @@ QByteArray logAsUtf8(const QString& log)
 
 } // namespace
 
-// The log file holds the last failure only: it is truncated on every write.
+// The log file holds the last failure only: every write replaces it.
 void QtOpenGLShaderProgram::writeLog() const
 {
-    const QtApplication* application = QtApplication::instance();
-    if (!application)
-        return;
-    QFile file(application->logFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write(logAsUtf8(log()));
+    if (const QtApplication* application = QtApplication::instance())
+        application->writeLog(logAsUtf8(log()));
 }

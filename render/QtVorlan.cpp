@@ -1,10 +1,10 @@
 #include "render/QtVorlan.h"
 
 #include "app/QtApplication.h"
+#include "app/QtSettingsStore.h"
 #include "render/QtGeometrySquare.h"
 #include "render/QtOpenGLShaderProgram.h"
 
-#include <QSettings>
 #include <QTimerEvent>
 #include <QVector2D>
 #include <QtMath>
@@ -13,14 +13,6 @@ namespace {
 
 constexpr int frameIntervalMsecs = 25;
 constexpr int samplesPerPixel = 4;
-const char* const shaderKey = "Shader";
-const char* const manualCloseKey = "ManualClose";
-
-// The per-user store, opened for one load or save only.
-QSettings openStore()
-{
-    return QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString());
-}
 
 } // namespace
 
@@ -73,16 +65,14 @@ bool QtVorlan::isProgramLinked() const
 
 void QtVorlan::loadSettings()
 {
-    QSettings store = openStore();
-    m_manualClose = store.value(QLatin1String(manualCloseKey), false).toBool();
-    m_shader = store.value(QLatin1String(shaderKey), 0).toInt();
+    const QtSettingsStore::Options options = QtSettingsStore().load();
+    m_manualClose = options.manualClose;
+    m_shader = options.shader;
 }
 
 void QtVorlan::saveSettings() const
 {
-    QSettings store = openStore();
-    store.setValue(QLatin1String(manualCloseKey), m_manualClose);
-    store.setValue(QLatin1String(shaderKey), m_shader);
+    QtSettingsStore().save({m_manualClose, m_shader});
 }
 
 void QtVorlan::timerEvent(QTimerEvent* event)

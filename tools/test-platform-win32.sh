@@ -48,7 +48,7 @@ wineserver -w
 wineserver -w
 
 status=0
-for test in platform_logic_test platform_win32_test; do
+for test in platform_logic_test platform_files_test platform_win32_test; do
     echo "== $test.exe (Wine)"
     if ! "$wine" "$build/tests/platform/$test.exe"; then
         echo "== $test.exe FAILED" >&2

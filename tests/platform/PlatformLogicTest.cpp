@@ -72,14 +72,19 @@ void testProcessorSpeedGHz()
 }
 
 // Scripted clocks: the counter advances by one tick on every reading, the cycle
-// counter returns its two readings in turn, and every reading is logged
-// (C counter, F frequency, T cycle counter).
+// counter returns its scripted readings in turn (from the first again after the last),
+// and every reading is logged (C counter, F frequency, T cycle counter).
 struct ScriptedClocks
 {
     std::int64_t counter = 0;
     std::int64_t frequency = 0;
-    std::uint64_t cycles[2] = {};
-    int cycleReads = 0;
+    std::vector<std::uint64_t> cycles;
+    std::size_t cycleReads = 0;
+    // A preemption: the counter moves on by `jumpTicks` before its reading number
+    // `jumpAtRead` (from 0).
+    std::size_t counterReads = 0;
+    std::size_t jumpAtRead = std::numeric_limits<std::size_t>::max();
+    std::int64_t jumpTicks = 0;
     std::string log;
 };
 ScriptedClocks scripted;
@@ -87,6 +92,8 @@ ScriptedClocks scripted;
 std::int64_t scriptedCounter()
 {
     scripted.log += 'C';
+    if (scripted.counterReads++ == scripted.jumpAtRead)
+        scripted.counter += scripted.jumpTicks;
     const std::int64_t now = scripted.counter;
     scripted.counter = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) + 1);
     return now;
@@ -101,7 +108,17 @@ std::int64_t scriptedFrequency()
 std::uint64_t scriptedCycles()
 {
     scripted.log += 'T';
-    return scripted.cycles[scripted.cycleReads++ % 2];
+    return scripted.cycles[scripted.cycleReads++ % scripted.cycles.size()];
+}
+
+// Frequency once, then for each window: first cycle reading, start, the polls, second
+// cycle reading.
+std::string expectedLog(std::size_t polls)
+{
+    std::string log = "F";
+    for (int window = 0; window < platform::speedWindows; ++window)
+        log += "TC" + std::string(polls, 'C') + "T";
+    return log;
 }
 
 void testMeasurement()
@@ -131,8 +148,7 @@ void testMeasurement()
         scripted = ScriptedClocks{};
         scripted.counter = row.start;
         scripted.frequency = row.frequency;
-        scripted.cycles[0] = row.t0;
-        scripted.cycles[1] = row.t1;
+        scripted.cycles = {row.t0, row.t1};
 
         const double speed =
             platform::measureProcessorSpeedGHz({scriptedCounter, scriptedFrequency, scriptedCycles});
@@ -141,9 +157,70 @@ void testMeasurement()
             CHECK_EQ(speed, 0.0);
         else
             CHECK_NEAR(speed, row.expectedGHz, 1e-15);
-        // Start, frequency, first cycle reading, the polls, second cycle reading.
-        const std::string expectedLog = "CFT" + std::string(row.expectedPolls, 'C') + "T";
-        CHECK_EQ(scripted.log, expectedLog);
+        CHECK_EQ(scripted.log, expectedLog(row.expectedPolls));
+    }
+}
+
+// A thread preempted during the measurement: the window it lost the processor in
+// counts the cycles of the time it waited too, or ends only when it runs again. Five windows of 1/32 s on a
+// 32 kHz counter; each pair is one window's two cycle readings.
+void testPreemptedMeasurement()
+{
+    constexpr std::uint64_t trueWindow = 93750000; // 1/32 s at 3 GHz
+    constexpr std::uint64_t lost = 50000000;       // a time slice given to another thread
+    struct Row
+    {
+        const char* name;
+        std::vector<std::uint64_t> cycles;
+        double expectedGHz;
+        std::size_t jumpAtRead = std::numeric_limits<std::size_t>::max();
+        std::int64_t jumpTicks = 0;
+    };
+    const std::vector<Row> rows = {
+        {"first window preempted, the rest give the true figure",
+         {0, trueWindow + lost, 1000, 1000 + trueWindow, 2000, 2000 + trueWindow, 3000, 3000 + trueWindow,
+          4000, 4000 + trueWindow},
+         3.0},
+        {"only the last window runs through",
+         {0, trueWindow + lost, 1000, 1000 + trueWindow + 3 * lost, 2000, 2000 + trueWindow + 1, 3000,
+          3000 + 2 * trueWindow, 4000, 4000 + trueWindow},
+         3.0},
+        {"only the first window runs through",
+         {0, trueWindow, 1000, 1000 + trueWindow + lost, 2000, 2000 + trueWindow + lost, 3000,
+          3000 + trueWindow + lost, 4000, 4000 + trueWindow + lost},
+         3.0},
+        {"a true window with the cycle counter wrapping inside it",
+         {0, trueWindow + lost, maxU64 - 99, trueWindow - 100, 0, trueWindow + lost, 0, trueWindow + lost, 0,
+          trueWindow + lost},
+         3.0},
+        {"every window preempted gives the least inflated one",
+         {0, trueWindow + 2 * lost, 0, trueWindow + lost / 25, 0, trueWindow + lost, 0, trueWindow + 3 * lost,
+          0, trueWindow + lost},
+         3.064},
+        // Half-way through the first window the thread loses the processor for a
+        // window and a half: the counter next reads 2000 ticks after the start.
+        {"preempted inside a window, the counter read after it resumes",
+         {0, 2 * trueWindow, 0, trueWindow + lost, 0, trueWindow + lost, 0, trueWindow + lost, 0,
+          trueWindow + lost},
+         3.0,
+         500,
+         1500},
+    };
+    for (const Row& row : rows) {
+        check::beginCase(std::string("measureProcessorSpeedGHz, preempted: ") + row.name);
+        scripted = ScriptedClocks{};
+        scripted.frequency = 32000;
+        scripted.cycles = row.cycles;
+        scripted.jumpAtRead = row.jumpAtRead;
+        scripted.jumpTicks = row.jumpTicks;
+
+        const double speed =
+            platform::measureProcessorSpeedGHz({scriptedCounter, scriptedFrequency, scriptedCycles});
+
+        CHECK_NEAR(speed, row.expectedGHz, 1e-15);
+        CHECK_EQ(scripted.cycleReads, row.cycles.size());
+        if (row.jumpTicks == 0)
+            CHECK_EQ(scripted.log, expectedLog(1000));
     }
 }
 
@@ -313,6 +390,7 @@ int main()
     testCyclesPerSecond();
     testProcessorSpeedGHz();
     testMeasurement();
+    testPreemptedMeasurement();
     testBrand();
     testMemoryDevice();
     testMemoryModules();

@@ -1,6 +1,7 @@
 // The real executable against faults it cannot prevent: a damaged settings store, a
-// driver without the OpenGL it needs, an effect program that does not load, and no
-// display at all. Each run has its own X server, config folder and log folder.
+// settings path or log path where something else lies, a folder it may not write its
+// log into, a driver without the OpenGL it needs, an effect program that does not load,
+// and no display at all. Each run has its own X server, config folder and log folder.
 
 #include "Sandbox.h"
 #include "tools/XServer.h"
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -18,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +35,15 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
+// What the saver finds where its log belongs, beside the executable.
+enum class LogFolder
+{
+    Writable,    // a folder every user may write, nothing in the log's place
+    ReadOnly,    // a folder the user may not write, as /usr/bin once installed
+    PlantedLink, // a folder every user may write, a link to another file planted there
+    PlantedFifo, // the same with a FIFO
+};
+
 enum class Damage
 {
     Content,        // the file holds the given bytes
@@ -39,7 +52,38 @@ enum class Damage
     Unreadable,     // the file exists, another user may not read it
     ReadOnlyFile,   // another user may read but not replace it
     ReadOnlyFolder, // another user may not create the file
+    Fifo,           // a FIFO where the file belongs
+    LinkToDevice,   // a link to a character device (one of the test's own, as /dev/null)
+    LinkToFile,     // a link to a regular file elsewhere, as dotfile managers make
+    Unchanged,      // a commented, read-only file already holding what is stored
 };
+
+// What lies at `path`, the link itself told apart from what it points to: the test's
+// view of what a run may not change.
+QString kindOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (lstat(name.constData(), &status) != 0)
+        return QStringLiteral("nothing");
+    QString kind;
+    if (S_ISLNK(status.st_mode)) {
+        kind = QStringLiteral("link to ");
+        if (stat(name.constData(), &status) != 0)
+            return kind + QStringLiteral("nothing");
+    }
+    if (S_ISREG(status.st_mode))
+        return kind + QStringLiteral("file of mode %1").arg(status.st_mode & 07777, 0, 8);
+    if (S_ISDIR(status.st_mode))
+        return kind + QStringLiteral("folder");
+    if (S_ISFIFO(status.st_mode))
+        return kind + QStringLiteral("FIFO");
+    if (S_ISCHR(status.st_mode))
+        return kind +
+               QStringLiteral("character device %1,%2").arg(major(status.st_rdev)).arg(minor(status.st_rdev));
+    return kind + QStringLiteral("other");
+}
 
 QByteArray randomBytes(quint32 seed, int size)
 {
@@ -73,6 +117,8 @@ private slots:
     void damagedSettings();
     void graphicsFaults_data();
     void graphicsFaults();
+    void logPlace_data();
+    void logPlace();
     void noDisplay_data();
     void noDisplay();
 
@@ -290,6 +336,20 @@ void FaultsTest::damagedSettings_data()
         << false;
     QTest::newRow("a folder another user may not write")
         << int(Damage::ReadOnlyFolder) << QByteArray() << 0 << false << false;
+    QTest::newRow("changed values keep the other groups and keys")
+        << content << QByteArray("[Other]\nKey=kept\n[General]\nShader=five\nManualClose=false\nExtra=1\n")
+        << 0 << false << true;
+    // Neither would let any window show if opened: nothing but a regular file is read.
+    QTest::newRow("a FIFO in the file's place reads the defaults, untouched")
+        << int(Damage::Fifo) << QByteArray() << 0 << false << false;
+    QTest::newRow("a link to a device reads the defaults, both untouched")
+        << int(Damage::LinkToDevice) << QByteArray() << 0 << false << false;
+    QTest::newRow("a link to a regular file is read and written through, and stays a link")
+        << int(Damage::LinkToFile) << QByteArray("[General]\nShader=3\nManualClose=yes\n[Other]\nKey=kept\n")
+        << 3 << true << true;
+    QTest::newRow("a file already holding both values is not rewritten")
+        << int(Damage::Unchanged) << QByteArray("; chosen by hand\n[General]\nManualClose=false\nShader=5\n")
+        << 5 << false << false;
 }
 
 void FaultsTest::damagedSettings()
@@ -320,22 +380,47 @@ void FaultsTest::damagedSettings()
         QVERIFY(QFile::setPermissions(sandbox.configFolder(), QFile::ReadOwner | QFile::ExeOwner |
                                                                   QFile::ReadOther | QFile::ExeOther));
         break;
+    case Damage::Fifo:
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        break;
+    case Damage::LinkToDevice: {
+        // A device of the test's own, so that a run that replaces it harms nothing.
+        if (geteuid() != 0)
+            QSKIP("only root may make a device node");
+        const QString device = QDir(sandbox.folder()).filePath(QStringLiteral("null-device"));
+        QCOMPARE(mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        QVERIFY(QFile::link(device, file));
+        break;
+    }
+    case Damage::LinkToFile: {
+        const QString target = QDir(sandbox.folder()).filePath(QStringLiteral("dotfiles-vorlan.conf"));
+        QFile settings(target);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        QCOMPARE(settings.write(content), qint64(content.size()));
+        settings.close();
+        QVERIFY(QFile::link(target, file));
+        break;
+    }
     case Damage::Content:
     case Damage::Unreadable:
-    case Damage::ReadOnlyFile: {
+    case Damage::ReadOnlyFile:
+    case Damage::Unchanged: {
         QFile settings(file);
         QVERIFY(settings.open(QIODevice::WriteOnly));
         QCOMPARE(settings.write(content), qint64(content.size()));
         settings.close();
-        const QFile::Permissions permissions = damage == int(Damage::Unreadable)
-                                                   ? QFile::ReadOwner | QFile::WriteOwner
-                                                   : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+        if (damage == int(Damage::Unreadable))
+            permissions = QFile::ReadOwner | QFile::WriteOwner;
+        else if (damage == int(Damage::Unchanged))
+            permissions = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
         QVERIFY(QFile::setPermissions(file, permissions));
         break;
     }
     }
     const QFileInfo before(file);
     const QByteArray contentBefore = before.isFile() ? content : QByteArray();
+    const QString kindBefore = kindOf(file);
 
     runSaver(sandbox, otherUser, manualClose);
     if (QTest::currentTestFailed())
@@ -354,11 +439,27 @@ void FaultsTest::damagedSettings()
         QCOMPARE(stored.value(QStringLiteral("Shader")).toString(), QString::number(shader));
         QCOMPARE(stored.value(QStringLiteral("ManualClose")).toString(),
                  QLatin1String(manualClose ? "true" : "false"));
+        // A link stays a link; every other group and key is kept as it was.
+        QCOMPARE(kindOf(file).startsWith(QLatin1String("link to ")),
+                 kindBefore.startsWith(QLatin1String("link to ")));
+        QTemporaryDir originalFolder;
+        QFile original(originalFolder.filePath(QStringLiteral("original.conf")));
+        QVERIFY(original.open(QIODevice::WriteOnly));
+        original.write(content);
+        original.close();
+        const QSettings originalStore(original.fileName(), QSettings::IniFormat);
+        if (originalStore.status() == QSettings::NoError) {
+            for (const QString& key : originalStore.allKeys()) {
+                if (key != QLatin1String("Shader") && key != QLatin1String("ManualClose"))
+                    QCOMPARE(stored.value(key), originalStore.value(key));
+            }
+        }
     } else {
         // Nothing could be stored: the damage is as it was.
         const QFileInfo after(file);
         QCOMPARE(after.exists(), before.exists());
         QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(kindOf(file), kindBefore);
         if (after.isFile()) {
             QFile settings(file);
             QVERIFY(settings.open(QIODevice::ReadOnly));
@@ -414,6 +515,103 @@ void FaultsTest::graphicsFaults()
     QCOMPARE(QFile::exists(sandbox.logFile()), fault);
     runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
     expectExit(vorlan, "the saver did not end on a key press");
+}
+
+void FaultsTest::logPlace_data()
+{
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<bool>("stateHome");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a folder the user may write keeps the log beside the executable")
+        << int(LogFolder::Writable) << true << QStringLiteral("beside");
+    QTest::newRow("a folder the user may not write sends it to $XDG_STATE_HOME/vorlan")
+        << int(LogFolder::ReadOnly) << true << QStringLiteral("state");
+    QTest::newRow("without XDG_STATE_HOME it goes to ~/.local/state/vorlan")
+        << int(LogFolder::ReadOnly) << false << QStringLiteral("home");
+    QTest::newRow("a planted link is not followed, and nothing is written")
+        << int(LogFolder::PlantedLink) << true << QStringLiteral("nowhere");
+    QTest::newRow("a planted FIFO is not waited on, and nothing is written")
+        << int(LogFolder::PlantedFifo) << true << QStringLiteral("nowhere");
+}
+
+// An effect without a program makes the saver write its log; where it lands depends on
+// the executable's folder. Permissions stop anyone but root, so as root the child runs
+// as another user where they matter; a planted file is there for root to fall for.
+void FaultsTest::logPlace()
+{
+    QFETCH(int, folder);
+    QFETCH(bool, stateHome);
+    QFETCH(QString, expected);
+
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QFile settings(sandbox.settingsFile());
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nShader=12\n");
+    settings.close();
+    const QString home = QDir(sandbox.folder()).filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(home, everyone));
+    const QString victim = QDir(home).filePath(QStringLiteral("victim"));
+    const QByteArray victimContent("another program's data\n");
+    QFile victimFile(victim);
+    QVERIFY(victimFile.open(QIODevice::WriteOnly));
+    victimFile.write(victimContent);
+    victimFile.close();
+
+    bool otherUser = false;
+    switch (LogFolder(folder)) {
+    case LogFolder::ReadOnly:
+        otherUser = geteuid() == 0;
+        QVERIFY(QFile::setPermissions(sandbox.folder(), QFile::ReadOwner | QFile::ExeOwner |
+                                                            QFile::ReadGroup | QFile::ExeGroup |
+                                                            QFile::ReadOther | QFile::ExeOther));
+        break;
+    case LogFolder::Writable:
+        otherUser = geteuid() == 0;
+        QVERIFY(QFile::setPermissions(sandbox.folder(), everyone));
+        break;
+    case LogFolder::PlantedLink:
+        QVERIFY(QFile::setPermissions(sandbox.folder(), everyone));
+        QVERIFY(QFile::link(victim, sandbox.logFile()));
+        break;
+    case LogFolder::PlantedFifo:
+        QVERIFY(QFile::setPermissions(sandbox.folder(), everyone));
+        QCOMPARE(mkfifo(QFile::encodeName(sandbox.logFile()).constData(), 0666), 0);
+        break;
+    }
+    if (otherUser && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: no other user to run the child as");
+    const QString kindBeside = kindOf(sandbox.logFile());
+
+    QStringList environment{QStringLiteral("HOME=") + home};
+    if (!stateHome)
+        environment << QStringLiteral("XDG_STATE_HOME=");
+    QProcess vorlan;
+    start(vorlan, sandbox, {QStringLiteral("/s")}, otherUser, environment);
+    const QStringList windows = waitForWindows(vorlan, 1);
+    QVERIFY2(!windows.isEmpty(), "the saver shows no window");
+    // Several frames' time: the failed program's log is written before the first.
+    QTest::qWait(1000);
+    runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    expectExit(vorlan, "the saver did not end on a key press");
+
+    const QString homeLog = QDir(home).filePath(QStringLiteral(".local/state/vorlan/vorlan.log"));
+    QCOMPARE(kindOf(sandbox.stateLogFile()).startsWith(QLatin1String("file")),
+             expected == QLatin1String("state"));
+    QCOMPARE(kindOf(homeLog).startsWith(QLatin1String("file")), expected == QLatin1String("home"));
+    if (expected == QLatin1String("beside"))
+        QVERIFY2(kindOf(sandbox.logFile()).startsWith(QLatin1String("file")),
+                 qPrintable(kindOf(sandbox.logFile())));
+    else
+        QCOMPARE(kindOf(sandbox.logFile()), kindBeside);
+    QFile victimAfter(victim);
+    QVERIFY(victimAfter.open(QIODevice::ReadOnly));
+    QCOMPARE(victimAfter.readAll(), victimContent);
 }
 
 void FaultsTest::noDisplay_data()

@@ -229,17 +229,24 @@ void TestRender::loaderLeavesLastLog()
     ContextWidget owner;
     owner.makeCurrent();
 
-    // A longer log first: the second failure must replace it, not append to it.
+    // A longer log first: the second failure must replace it, not append to it nor
+    // leave its tail. Text no driver writes makes that visible whatever its wording.
     QtOpenGLShaderProgram first(&owner);
     const QString noise = writeTempShader(dir, "noise.glsl", "void main() { a; b; c; d; e; f; g; }\n");
     QVERIFY(!first.loadProgram(QtVorlan::vertexPath(), noise));
+    {
+        QFile older(QtApplication::instance()->logFilePath());
+        QVERIFY(older.open(QIODevice::Append));
+        older.write(QByteArray(4096, '~') + "\nan older failure\n");
+    }
 
     QtOpenGLShaderProgram program(&owner);
     QCOMPARE(program.objectName(), QStringLiteral("QtOpenGLShaderProgram"));
     QVERIFY(!program.loadProgram(QtVorlan::vertexPath(), writeTempShader(dir, "bad.glsl", fragment)));
     const QByteArray log = readLog();
     QVERIFY2(log.contains(expectedInLog), log.constData());
-    QVERIFY2(!log.contains("`a' undeclared"), log.constData());
+    QVERIFY2(!log.contains("an older failure"), log.constData());
+    QVERIFY2(!log.contains('~'), log.constData());
     QVERIFY(QString::fromUtf8(log).contains(QString::fromUtf8(expectedInLog)));
 }
 
@@ -388,6 +395,29 @@ void TestRender::setShaderSwitchesAndKeepsClock()
     widget.setShader(whiteProbe);
     QCOMPARE(widget.shader(), whiteProbe);
     QCOMPARE(widget.renderFrame().pixelColor(1, 1), QColor(Qt::white));
+
+    // The clock, on a widget that reads the application clock as the saver does: after
+    // the switch the effect time goes on from where it was, it does not start again.
+    writeSettings({{"Shader", whiteProbe}});
+    QtVorlan running;
+    running.setAttribute(Qt::WA_DontShowOnScreen);
+    running.resize(8, 8);
+    running.show();
+    running.grabFramebuffer();
+    QTest::qWait(300);
+    const float before = 0.0005f * QtApplication::instance()->elapsedMsecs();
+    running.setShader(clockProbe);
+    QVERIFY(running.isProgramLinked());
+    const QImage image = running.grabFramebuffer();
+    const float after = 0.0005f * QtApplication::instance()->elapsedMsecs();
+    const QColor pixel = image.pixelColor(4, 4);
+    const float drawn = pixel.green() + pixel.red() / 255.0f;
+    const float quantum = 1.0f / 255.0f;
+    QVERIFY(before > 0.1f);
+    QVERIFY2(
+        drawn >= before - quantum && drawn <= after + quantum,
+        qPrintable(
+            QStringLiteral("iTime %1 after the switch not in [%2, %3]").arg(drawn).arg(before).arg(after)));
 }
 
 // An effect widget that counts its draws: every draw reads the frame time once.

@@ -1,0 +1,79 @@
+#include "app/QtSettingsStore.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const char* const shaderKey = "Shader";
+const char* const manualCloseKey = "ManualClose";
+
+// Organization and application names as the store was always opened: the whole store
+// in one file named after the application.
+QString organization()
+{
+    return QCoreApplication::applicationName();
+}
+
+// The file the toolkit's native per-user store uses, computed without opening it: the
+// toolkit reads the file as soon as the store object exists, and reading a FIFO blocks.
+QString nativeFilePath()
+{
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           organization() + QLatin1String(".conf");
+#endif
+}
+
+// True where `key` already holds `value` as the store writes it.
+bool holds(const QSettings& store, const char* key, const QVariant& value)
+{
+    const QString name = QLatin1String(key);
+    return store.contains(name) && store.value(name).toString() == value.toString();
+}
+
+} // namespace
+
+QtSettingsStore::QtSettingsStore() : m_filePath(nativeFilePath()) {}
+
+QtSettingsStore::~QtSettingsStore() = default;
+
+std::unique_ptr<QSettings> QtSettingsStore::open() const
+{
+    // A missing file is fine: the toolkit creates it on the first save. A link to a
+    // regular file is followed; a link to anything else is not.
+    if (!m_filePath.isEmpty()) {
+        const QFileInfo file(m_filePath);
+        if ((file.exists() || file.isSymLink()) && !file.isFile())
+            return nullptr;
+    }
+    return std::make_unique<QSettings>(QSettings::UserScope, organization(), QString());
+}
+
+QtSettingsStore::Options QtSettingsStore::load() const
+{
+    Options options;
+    const std::unique_ptr<QSettings> store = open();
+    if (!store)
+        return options;
+    options.manualClose = store->value(QLatin1String(manualCloseKey), options.manualClose).toBool();
+    options.shader = store->value(QLatin1String(shaderKey), options.shader).toInt();
+    return options;
+}
+
+void QtSettingsStore::save(const Options& options) const
+{
+    const std::unique_ptr<QSettings> store = open();
+    if (!store)
+        return;
+    const QVariant manualClose(options.manualClose);
+    const QVariant shader(options.shader);
+    if (holds(*store, manualCloseKey, manualClose) && holds(*store, shaderKey, shader))
+        return;
+    store->setValue(QLatin1String(manualCloseKey), manualClose);
+    store->setValue(QLatin1String(shaderKey), shader);
+}

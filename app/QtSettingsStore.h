@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The per-user settings store with its two options, the effect index and the close
+// policy. On X11 it is the file $XDG_CONFIG_HOME/vorlan.conf; anything else found at
+// that path (a folder, a FIFO, a device, a link to one) reads as the defaults and is
+// never written. On Windows it is the registry.
+class QtSettingsStore
+{
+public:
+    struct Options
+    {
+        bool manualClose = false;
+        int shader = 0;
+    };
+
+    QtSettingsStore();
+    ~QtSettingsStore();
+
+    // The stored options; the defaults where the store cannot be read.
+    Options load() const;
+    // Stores the options where they differ from what the store holds, keeping every
+    // other group and key; an unchanged store is not rewritten.
+    void save(const Options& options) const;
+
+private:
+    // Null when something other than a regular file is where the store's file belongs.
+    std::unique_ptr<QSettings> open() const;
+
+    // The store's file, empty where the store is no file (the registry).
+    QString m_filePath;
+};
