@@ -27,7 +27,9 @@
 namespace {
 
 constexpr int startLimitMsecs = 30000;
-constexpr int exitLimitMsecs = 5000;
+// Generous: the sanitizer build, run as another user with no shader cache of its own,
+// may need seconds for the frame in progress before it reads the key.
+constexpr int exitLimitMsecs = 20000;
 
 // Windows come and go while the test looks at them.
 int ignoreXError(Display*, XErrorEvent*)
