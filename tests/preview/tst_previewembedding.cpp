@@ -286,6 +286,11 @@ void PreviewEmbeddingTest::drawsIntoHostAndEndsWithIt_data()
                                                             << "{id}" << QSize(160, 120);
     QTest::newRow("root with two dashes, as newer hosts pass it") << "--root"
                                                                   << "{hex}" << QSize(160, 120);
+    QTest::newRow("window id after root wins, no screensaver host set") << "--root --window-id {hex}"
+                                                                        << "" << QSize(160, 120);
+    QTest::newRow("window id after root wins over the screensaver host's window")
+        << "-root -window-id {id}"
+        << "0xdeadbeef" << QSize(128, 96);
 }
 
 void PreviewEmbeddingTest::drawsIntoHostAndEndsWithIt()
