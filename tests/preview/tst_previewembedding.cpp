@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -582,6 +583,8 @@ void PreviewEmbeddingTest::effectSwitchDrawsForOneRun()
     QFETCH(bool, blueEffect);
 
     QFile settings(s_configDir->filePath(QStringLiteral("vorlan.conf")));
+    // The folder is shared: the tests after this one draw the default effect again.
+    const auto removeSettings = qScopeGuard([&settings] { settings.remove(); });
     const QByteArray stored("[General]\nManualClose=false\nShader=5\n");
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write(stored);
@@ -634,7 +637,7 @@ void PreviewEmbeddingTest::effectSwitchDrawsForOneRun()
         QVERIFY(blueShare < 0.05);
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(), stored);
-    settings.remove();
+    settings.close();
 }
 
 void PreviewEmbeddingTest::terminationRequestEndsByTheSignal_data()
