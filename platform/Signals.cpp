@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 namespace platform {
@@ -20,12 +21,14 @@ namespace {
 
 int s_eventLoopEnd = -1;
 int s_watchdogEnd = -1;
-volatile sig_atomic_t s_requested = 0;
+// Set by the handler, read by the other threads; lock-free, so the handler may set it.
+std::atomic<bool> s_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 void signalBoth(int)
 {
     const int savedErrno = errno;
-    s_requested = 1;
+    s_requested = true;
     const char byte = 1;
     // A full pipe already holds an unread request; nothing is lost by dropping this one.
     [[maybe_unused]] const ssize_t toEventLoop = write(s_eventLoopEnd, &byte, 1);
@@ -51,7 +54,7 @@ void watch(int readEnd, int graceMsecs)
     pollfd request{readEnd, POLLIN, 0};
     while (poll(&request, 1, -1) < 0 && errno == EINTR) {
     }
-    // The thread ignores the signal, so nothing but the deadline wakes it early.
+    // The thread blocks the signal, so nothing but the deadline ends this wait early.
     usleep(static_cast<useconds_t>(graceMsecs) * 1000);
     endByTerminationRequest();
 }
@@ -99,7 +102,7 @@ int watchTerminationRequest(int graceMsecs)
 
 bool terminationRequested()
 {
-    return s_requested != 0;
+    return s_requested;
 }
 
 void endByTerminationRequest()
