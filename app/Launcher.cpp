@@ -18,7 +18,7 @@ namespace {
 
 // Screensaver hosts expect their programs gone about half a second after the request:
 // the event loop gets most of that to end in order, the watchdog ends it after.
-constexpr int terminationGraceMsecs = 300;
+constexpr int terminationGraceMsecs = 250;
 
 // Ends the event loop (a modal dialog's included) when the process is asked to
 // terminate; the caller then deletes its windows as after any other ending.
