@@ -5,11 +5,48 @@ if(WIN32 OR APPLE)
 endif()
 
 # xscreensaver puts this folder in front of PATH when it starts a screensaver; Debian
-# and Fedora both keep it under libexec.
+# and Fedora both keep it under libexec. vorlan is installed once, in bin; this folder
+# gets a relative link to it, which stays right under DESTDIR and in a moved tree.
 set(VORLAN_XSCREENSAVER_DIR "${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver"
     CACHE PATH "Folder where xscreensaver looks for the programs in its programs: list")
-install(TARGETS vorlan RUNTIME DESTINATION "${VORLAN_XSCREENSAVER_DIR}")
+set(VORLAN_XSCREENSAVER_CONFIG_DIR "${CMAKE_INSTALL_DATADIR}/xscreensaver/config"
+    CACHE PATH "Folder where xscreensaver's settings program reads each program's description file")
+
+# Runs after the executables are installed in bin. Relative folders are resolved
+# against the prefix of the install run, which `cmake --install --prefix` may change.
+install(CODE "
+    set(bin_dir \"${CMAKE_INSTALL_BINDIR}\")
+    set(link_dir \"${VORLAN_XSCREENSAVER_DIR}\")
+    foreach(folder bin_dir link_dir)
+        if(NOT IS_ABSOLUTE \"\${\${folder}}\")
+            set(\${folder} \"\${CMAKE_INSTALL_PREFIX}/\${\${folder}}\")
+        endif()
+    endforeach()
+
+    # Release installs carry no symbols.
+    if(CMAKE_INSTALL_CONFIG_NAME MATCHES \"^(Release|MinSizeRel)$\")
+        foreach(program vorlan vorlan-frame)
+            set(installed \"\$ENV{DESTDIR}\${bin_dir}/\${program}\")
+            message(STATUS \"Stripping: \${installed}\")
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${installed}\" RESULT_VARIABLE result)
+            if(NOT result EQUAL 0)
+                message(FATAL_ERROR \"could not strip \${installed}\")
+            endif()
+        endforeach()
+    endif()
+
+    # The link's target is computed from the folders without DESTDIR.
+    file(RELATIVE_PATH target \"\${link_dir}\" \"\${bin_dir}/vorlan\")
+    set(link \"\$ENV{DESTDIR}\${link_dir}/vorlan\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${link_dir}\")
+    message(STATUS \"Linking: \${link} -> \${target}\")
+    file(CREATE_LINK \"\${target}\" \"\${link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+")
 
 # Desktops that list screensavers from desktop entries read them from this folder.
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/app/vorlan.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")
+
+# The description and the choice of effect that xscreensaver's settings program shows.
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/app/vorlan.xml" DESTINATION "${VORLAN_XSCREENSAVER_CONFIG_DIR}")

@@ -24,13 +24,25 @@ bool parseSize(const QString& text, QSize* size)
 
 QString frameUsage()
 {
-    return QStringLiteral("usage: vorlan-frame --effect N --time T --size WxH --output FILE.png\n"
-                          "       vorlan-frame --effect N --size WxH --bench SECONDS");
+    return QStringLiteral(
+        "usage: vorlan-frame --effect N [--time T] [--size WxH] --output FILE.png\n"
+        "       vorlan-frame --effect N [--size WxH] --bench SECONDS\n"
+        "Draws effects through the saver's own widget, program and projection.\n"
+        "  --effect N         the effect, 0 to 7 (as in the settings dialog)\n"
+        "  --time T           the effect clock iTime (default 0; the saver adds 0.5 a second)\n"
+        "  --size WxH         the frame in pixels, 1 to 16384 each (default 640x480)\n"
+        "  --output FILE.png  write one frame to FILE.png\n"
+        "  --bench SECONDS    draw frames for SECONDS and print the median ms per frame\n"
+        "  --help, -h         print this text");
 }
 
 FrameOptions parseFrameOptions(const QStringList& arguments)
 {
     FrameOptions options;
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        options.help = true;
+        return options;
+    }
     bool haveEffect = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& name = arguments.at(i);
@@ -69,4 +81,22 @@ FrameOptions parseFrameOptions(const QStringList& arguments)
     else if (options.output.isEmpty() == !options.isBench())
         options.error = QStringLiteral("give either --output or --bench");
     return options;
+}
+
+QString frameDisplayProblem(const QString& platform, const QString& display, const QString& defaultPlatform)
+{
+    const QString chosen = platform.isEmpty() ? defaultPlatform : platform;
+    // "xcb:option=value" is the X11 platform with options.
+    const bool x11 = chosen == QLatin1String("xcb") || chosen.startsWith(QLatin1String("xcb:"));
+    if (!x11 || !display.isEmpty())
+        return QString();
+    return QStringLiteral(
+        "no X display (DISPLAY is not set); run it on one, e.g. xvfb-run -a vorlan-frame ...");
+}
+
+QString frameEffectProblem(int effect, int count)
+{
+    if (effect >= 0 && effect < count)
+        return QString();
+    return QStringLiteral("effect %1 does not exist (the effects are 0 to %2)").arg(effect).arg(count - 1);
 }

@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages vorlan needs to build, run and test. Safe to run again:
-# apt is only called when something is missing.
+# Installs the Debian packages vorlan needs. Safe to run again: apt is only called
+# when something is missing.
+#   install-deps.sh run    what building and running vorlan needs
+#   install-deps.sh test   that and everything the tests need (the default)
 set -euo pipefail
+set_name="${1:-test}"
 
-packages=(
+# Building and running: compiler, CMake, Qt 5 widgets, OpenGL.
+run_packages=(
     cmake make g++ pkg-config
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
+)
+
+# The tests besides: virtual X servers and input, the Windows cross build under Wine,
+# the sanitizers and the fuzzer, xscreensaver's settings program read through the
+# accessibility bus, the desktop entry validator.
+test_packages=(
     xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
     g++-mingw-w64-x86-64-posix wine wine64
     clang-14 libclang-rt-14-dev
+    xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
 )
+
+case "$set_name" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -9,7 +9,7 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$(mktemp -d)"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" test
 
 echo "== Windows platform layer (MinGW-w64, Wine)"
 "$root/tools/test-platform-win32.sh"
