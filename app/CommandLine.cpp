@@ -8,7 +8,81 @@ bool isBareSwitch(const QString& argument)
     return argument.size() <= 2;
 }
 
+// Newer screensaver hosts rewrite the switches of their programs to two dashes; both
+// spellings read as the one-dash name.
+QString x11SwitchName(QString argument)
+{
+    if (argument.startsWith(QLatin1String("--")))
+        argument.remove(0, 1);
+    return argument;
+}
+
+CommandLine refused(const QString& problem)
+{
+    CommandLine commandLine;
+    commandLine.mode = RunMode::Refused;
+    commandLine.problem = problem;
+    return commandLine;
+}
+
+CommandLine readX11Switches(const QStringList& arguments, const QString& screensaverWindow)
+{
+    CommandLine commandLine;
+    commandLine.mode = RunMode::Preview;
+    bool root = false;
+    bool windowIdGiven = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString name = x11SwitchName(arguments.at(i));
+        if (name == QLatin1String("-root")) {
+            root = true;
+        } else if (name == QLatin1String("-window-id")) {
+            // A missing id names no window; the preview then ends quietly.
+            windowIdGiven = true;
+            commandLine.hostWindow = x11WindowId(arguments.value(++i));
+        } else if (name == QLatin1String("-effect")) {
+            const QString usage = QStringLiteral("%1 needs an effect number from 0 to %2")
+                                      .arg(arguments.at(i))
+                                      .arg(effectCount - 1);
+            if (++i >= arguments.size())
+                return refused(usage);
+            bool ok = false;
+            const int effect = arguments.at(i).toInt(&ok, 10);
+            if (!ok || effect < 0 || effect >= effectCount)
+                return refused(usage + QStringLiteral(", not \"%1\"").arg(arguments.at(i)));
+            commandLine.effect = effect;
+        }
+    }
+    if (windowIdGiven || !root)
+        return commandLine;
+    if (screensaverWindow.isEmpty())
+        commandLine.intoRootWindow = true;
+    else
+        commandLine.hostWindow = x11WindowId(screensaverWindow);
+    return commandLine;
+}
+
 } // namespace
+
+CommandLine readCommandLine(const QStringList& arguments, bool x11Switches, const QString& screensaverWindow)
+{
+    if (x11Switches && x11Target(arguments) != X11Target::None)
+        return readX11Switches(arguments, screensaverWindow);
+    CommandLine commandLine;
+    switch (modeLetter(arguments)) {
+    case 's':
+        commandLine.mode = RunMode::Saver;
+        break;
+    case 'p':
+        if (arguments.size() < 3 && isBareSwitch(arguments.at(1)))
+            break;
+        commandLine.mode = RunMode::Preview;
+        commandLine.hostWindow = previewHandle(previewHandleText(arguments));
+        break;
+    default:
+        break;
+    }
+    return commandLine;
+}
 
 char modeLetter(const QStringList& arguments)
 {
@@ -18,22 +92,6 @@ char modeLetter(const QStringList& arguments)
     if (first.size() < 2)
         return 0;
     return first.at(1).toLatin1();
-}
-
-RunMode runMode(const QStringList& arguments, bool x11Switches)
-{
-    if (x11Switches && x11Target(arguments) != X11Target::None)
-        return RunMode::Preview;
-    switch (modeLetter(arguments)) {
-    case 's':
-        return RunMode::Saver;
-    case 'p':
-        if (arguments.size() < 3 && isBareSwitch(arguments.at(1)))
-            return RunMode::Settings;
-        return RunMode::Preview;
-    default:
-        return RunMode::Settings;
-    }
 }
 
 QString previewHandleText(const QStringList& arguments)
@@ -57,10 +115,7 @@ quint32 previewHandle(const QString& text)
 
 X11Target x11Target(const QStringList& arguments)
 {
-    // Newer screensaver hosts rewrite the switches of their programs: list to two dashes.
-    QString first = arguments.value(1);
-    if (first.startsWith(QLatin1String("--")))
-        first.remove(0, 1);
+    const QString first = x11SwitchName(arguments.value(1));
     if (first == QLatin1String("-root"))
         return X11Target::Root;
     if (first == QLatin1String("-window-id"))

@@ -10,6 +10,9 @@ enum class RunMode
     Settings,
     Saver,
     Preview,
+    // A command line that asks for something impossible: the process says why and ends
+    // with exit code 2.
+    Refused,
 };
 
 // What the X11 screensaver switches in the first argument ask for: draw into the
@@ -21,15 +24,43 @@ enum class X11Target
     WindowId,
 };
 
+// The effects are numbered from 0 to effectCount - 1.
+constexpr int effectCount = 8;
+
+// Everything one run is asked to do, read once from the command line and the
+// screensaver host's environment.
+struct CommandLine
+{
+    RunMode mode = RunMode::Settings;
+    // The window the preview draws into; with `intoRootWindow` the desktop's root window
+    // instead, which only the platform layer can name.
+    quint32 hostWindow = 0;
+    bool intoRootWindow = false;
+    // The effect for this run only, not stored; -1 draws the stored one.
+    int effect = -1;
+    // For a refused command line: one line saying why.
+    QString problem;
+};
+
+// The reading of the full argument list (element 0 is the executable).
+//
+// Windows rules: only the second character of the first argument counts, lower-cased:
+// 's' the saver, 'p' the preview of the handle in the second argument or joined to the
+// switch by a colon (a bare preview switch opens the settings), anything else the
+// settings.
+//
+// With `x11Switches` (native windows are X11 windows) a first argument -root or
+// -window-id (one or two dashes) draws like a preview, and every argument from the
+// first on is read as one of -root, -window-id ID, -effect N; others are ignored. A
+// window id given wins; else -root draws into `screensaverWindow` (the host's
+// XSCREENSAVER_WINDOW) when that is set, else into the root window. An effect outside
+// 0 to 7, not a number or missing refuses the command line.
+CommandLine readCommandLine(const QStringList& arguments, bool x11Switches,
+                            const QString& screensaverWindow = QString());
+
 // The second character of the first argument, lower-cased, as a Latin-1 byte;
 // 0 when there is no such character (or it is not Latin-1).
 char modeLetter(const QStringList& arguments);
-
-// The run mode for the full argument list (element 0 is the executable). With
-// `x11Switches` set, -root and -window-id are read first and draw like a preview.
-// A preview switch with neither a second argument nor a joined handle opens the
-// settings dialog.
-RunMode runMode(const QStringList& arguments, bool x11Switches = false);
 
 // The text that holds the preview's window handle: the second argument, or else the
 // first one itself, which then carries the handle joined by a colon ("/p:4711").

@@ -1,6 +1,5 @@
 #include "app/Launcher.h"
 
-#include "app/CommandLine.h"
 #include "dialogs/QtSettings.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
@@ -11,8 +10,29 @@
 #include <QScreen>
 #include <QSocketNotifier>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+namespace {
+
+// Screensaver hosts expect their programs gone about half a second after the request:
+// the event loop gets most of that to end in order, the watchdog ends it after.
+constexpr int terminationGraceMsecs = 250;
+
+// Ends the event loop (a modal dialog's included) when the process is asked to
+// terminate; the caller then deletes its windows as after any other ending.
+std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
+{
+    const int descriptor = platform::watchTerminationRequest(terminationGraceMsecs);
+    if (descriptor < 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &QCoreApplication::quit);
+    return notifier;
+}
+
+} // namespace
 
 // One window per screen, all created before any is shown, each on its own screen.
 int runSaver()
@@ -27,58 +47,26 @@ int runSaver()
     return QCoreApplication::exec();
 }
 
-namespace {
-
-// The X11 screensaver switches count only where native windows are X11 windows.
-bool readsX11Switches()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-// The window the preview draws into, as the command line (and for -root the
-// screensaver host's environment) names it.
-platform::NativeWindow hostWindow(const QStringList& arguments)
-{
-    switch (readsX11Switches() ? x11Target(arguments) : X11Target::None) {
-    case X11Target::Root: {
-        const QString host = qEnvironmentVariable("XSCREENSAVER_WINDOW");
-        return host.isEmpty() ? platform::rootWindow() : x11WindowId(host);
-    }
-    case X11Target::WindowId:
-        return x11WindowId(arguments.value(2));
-    case X11Target::None:
-        break;
-    }
-    return previewHandle(previewHandleText(arguments));
-}
-
-} // namespace
-
 // The effect inside the host window until that window goes away or the process is
 // asked to terminate. A handle that names no window ends at once, showing nothing.
-int runPreview(const QStringList& arguments)
+int runPreview(quint32 hostWindow, bool intoRootWindow, int effect)
 {
-    const platform::NativeWindow host = hostWindow(arguments);
+    const platform::NativeWindow host = intoRootWindow ? platform::rootWindow() : hostWindow;
     if (!platform::windowExists(host))
         return 0;
-
-    std::unique_ptr<QSocketNotifier> terminationRequest;
-    const int terminationDescriptor = platform::watchTerminationRequest();
-    if (terminationDescriptor >= 0) {
-        terminationRequest = std::make_unique<QSocketNotifier>(terminationDescriptor, QSocketNotifier::Read);
-        QObject::connect(terminationRequest.get(), &QSocketNotifier::activated, &QCoreApplication::quit);
-    }
-
     auto preview = std::make_unique<QtPreview>(host);
     if (!preview->isEmbedded())
         return 0;
+    if (effect >= 0)
+        preview->setShader(effect);
     preview->show();
     const int exitCode = QCoreApplication::exec();
     preview.reset();
     return exitCode;
 }
 
-// The dialog stores the choices when it is deleted; its result is not used.
+// The dialog stores the choices when it is deleted; its result is not used. A
+// termination request closes it like the Close button, so the choices are kept.
 int runSettings()
 {
     auto dialog = std::make_unique<QtSettings>();
@@ -87,14 +75,20 @@ int runSettings()
     return 0;
 }
 
-int launch(const QStringList& arguments)
+int launch(const CommandLine& commandLine)
 {
-    switch (runMode(arguments, readsX11Switches())) {
+    if (commandLine.mode == RunMode::Refused) {
+        std::fprintf(stderr, "vorlan: %s\n", qPrintable(commandLine.problem));
+        return 2;
+    }
+    const auto terminationRequest = quitOnTerminationRequest();
+    switch (commandLine.mode) {
     case RunMode::Saver:
         return runSaver();
     case RunMode::Preview:
-        return runPreview(arguments);
+        return runPreview(commandLine.hostWindow, commandLine.intoRootWindow, commandLine.effect);
     case RunMode::Settings:
+    case RunMode::Refused:
         break;
     }
     return runSettings();

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QStringList>
+#include "app/CommandLine.h"
 
 // The run modes. Each creates and owns the windows of its mode, runs them and
-// returns the exit code once they are deleted.
+// returns the exit code once they are deleted. A termination request ends every
+// mode's event loop as the Close button would.
 
 int runSaver();
-int runPreview(const QStringList& arguments);
+// `effect` -1 draws the stored effect.
+int runPreview(quint32 hostWindow, bool intoRootWindow, int effect);
 int runSettings();
 
-// Picks the mode from the command line and runs it.
-int launch(const QStringList& arguments);
+// Runs the mode the command line asks for.
+int launch(const CommandLine& commandLine);

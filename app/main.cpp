@@ -1,6 +1,8 @@
+#include "app/CommandLine.h"
 #include "app/Launcher.h"
 #include "app/QtApplication.h"
 #include "platform/Platform.h"
+#include "platform/Signals.h"
 
 #include <cstdio>
 #include <memory>
@@ -15,11 +17,13 @@ int main(int argc, char* argv[])
     }
     // Created first, so the animation clock starts before anything else; deleted last.
     auto application = std::make_unique<QtApplication>(argc, argv);
-    int exitCode = 0;
-    {
-        const QStringList arguments = QCoreApplication::arguments();
-        exitCode = launch(arguments);
-    }
+    // The X11 switches count only where native windows are X11 windows.
+    const CommandLine commandLine = readCommandLine(QCoreApplication::arguments(),
+                                                    QGuiApplication::platformName() == QLatin1String("xcb"),
+                                                    qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+    const int exitCode = launch(commandLine);
     application.reset();
+    // A process asked to terminate dies of that request, as its sender expects.
+    platform::endByTerminationRequest();
     return exitCode;
 }

@@ -28,6 +28,10 @@ bool adoptWindow(NativeWindow child, NativeWindow parent);
 WindowSize clientSize(NativeWindow window);
 // True while `window` names an existing window. Never ends the process on a stale id.
 bool windowExists(NativeWindow window);
+// True while `window` exists and lies inside `host`: its parent, or a parent's parent.
+// Window ids are reused: an id naming some window is not the same as the host still
+// being there, but a window of our own can only be inside the host while it is.
+bool windowInside(NativeWindow window, NativeWindow host);
 // The desktop's root window (the screen a screensaver may draw into).
 NativeWindow rootWindow();
 

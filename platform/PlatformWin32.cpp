@@ -52,6 +52,21 @@ bool windowExists(NativeWindow window)
     return IsWindow(toHandle(window)) != 0;
 }
 
+bool windowInside(NativeWindow window, NativeWindow host)
+{
+    const HWND inner = toHandle(window);
+    const HWND outer = toHandle(host);
+    if (!inner || !outer || !IsWindow(inner))
+        return false;
+    // GA_PARENT, unlike GetParent, never answers with an owner; above a top-level
+    // window it gives the desktop window, then null.
+    for (HWND parent = GetAncestor(inner, GA_PARENT); parent; parent = GetAncestor(parent, GA_PARENT)) {
+        if (parent == outer)
+            return true;
+    }
+    return false;
+}
+
 NativeWindow rootWindow()
 {
     return reinterpret_cast<std::uintptr_t>(GetDesktopWindow());

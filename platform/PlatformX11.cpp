@@ -157,6 +157,34 @@ bool windowExists(NativeWindow window)
     return windowAttributes(window, attributes);
 }
 
+bool windowInside(NativeWindow window, NativeWindow host)
+{
+    Display* connection = display();
+    if (!connection || !isWindowId(window) || !isWindowId(host))
+        return false;
+    ErrorTrap trap(connection);
+    // Window trees are shallow; the bound only guards against a tree changing under us.
+    constexpr int deepest = 64;
+    Window current = static_cast<Window>(window);
+    for (int depth = 0; depth < deepest; ++depth) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        const Status status = XQueryTree(connection, current, &root, &parent, &children, &count);
+        if (children)
+            XFree(children);
+        if (trap.failed() || status == 0 || parent == 0)
+            return false;
+        if (parent == static_cast<Window>(host))
+            return true;
+        if (parent == root)
+            return false;
+        current = parent;
+    }
+    return false;
+}
+
 NativeWindow rootWindow()
 {
     Display* connection = display();

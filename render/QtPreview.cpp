@@ -5,7 +5,9 @@
 #include <QTimer>
 
 namespace {
-constexpr int checkIntervalMsecs = 1000;
+// Each look is two round trips to the window system, cheap beside a frame; a resized
+// host shows stale pixels for at most this long.
+constexpr int followIntervalMsecs = 250;
 } // namespace
 
 QtPreview::QtPreview(platform::NativeWindow parentWindow, QWidget* parent)
@@ -16,35 +18,44 @@ QtPreview::QtPreview(platform::NativeWindow parentWindow, QWidget* parent)
 
     // winId() creates the native window; the round trip makes sure the window system
     // knows it before the platform layer, on a connection of its own, moves it.
-    const platform::NativeWindow window = winId();
+    m_window = winId();
     QGuiApplication::sync();
-    m_embedded = platform::adoptWindow(window, m_parentWindow);
+    m_embedded = platform::adoptWindow(m_window, m_parentWindow);
 
     const platform::WindowSize client = platform::clientSize(m_parentWindow);
     move(0, 0);
     if (client.width > 0 && client.height > 0)
         resize(client.width, client.height);
 
-    m_checkTimer = std::make_unique<QTimer>(this);
-    connect(m_checkTimer.get(), &QTimer::timeout, this, &QtPreview::checkParentWindow);
+    m_followTimer = std::make_unique<QTimer>(this);
+    connect(m_followTimer.get(), &QTimer::timeout, this, &QtPreview::followParentWindow);
 }
 
 QtPreview::~QtPreview()
 {
-    m_checkTimer.reset();
+    m_followTimer.reset();
 }
 
 void QtPreview::showEvent(QShowEvent* event)
 {
     QtVorlan::showEvent(event);
-    // No waiting for a host that does not exist (yet): the first check, a second from
-    // now, ends the application if it still names no window.
-    m_checkTimer->setTimerType(Qt::CoarseTimer);
-    m_checkTimer->start(checkIntervalMsecs);
+    // No waiting for a host that does not exist (yet): the first look ends the
+    // application if the preview is not inside it.
+    m_followTimer->start(followIntervalMsecs);
 }
 
-void QtPreview::checkParentWindow()
+// The host destroying its window destroys the preview's with it; the host's id alone
+// proves nothing, since the window system may hand it to a new window at once.
+void QtPreview::followParentWindow()
 {
-    if (!platform::windowExists(m_parentWindow))
+    if (!platform::windowInside(m_window, m_parentWindow)) {
         QCoreApplication::quit();
+        return;
+    }
+    const platform::WindowSize client = platform::clientSize(m_parentWindow);
+    const QSize covered(client.width, client.height);
+    // Only the size is compared: the toolkit may report the position of a window
+    // inside a foreign one in screen coordinates.
+    if (!covered.isEmpty() && size() != covered)
+        setGeometry(0, 0, covered.width(), covered.height());
 }

@@ -9,8 +9,9 @@ class QTimer;
 
 // The effect drawn inside a window of another process: the preview pane of the
 // display settings, or the window a screensaver host hands over. The preview's native
-// window becomes a child of that host window at the host's client size, keeps that
-// size, ignores input, and ends the application once the host window is gone.
+// window becomes a child of that host window, covers the host's client area as that
+// changes size, ignores input, and ends the application once it is no longer inside
+// the host (the host destroyed it, or took it out).
 class QtPreview : public QtVorlan
 {
     Q_OBJECT
@@ -28,9 +29,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void checkParentWindow();
+    void followParentWindow();
 
     platform::NativeWindow m_parentWindow = 0;
-    std::unique_ptr<QTimer> m_checkTimer;
+    platform::NativeWindow m_window = 0;
+    std::unique_ptr<QTimer> m_followTimer;
     bool m_embedded = false;
 };

@@ -27,6 +27,8 @@ printf '\0/p:4711' >"$dir/corpus/joined"
 printf '\0/c:1234' >"$dir/corpus/settings"
 printf '\0-window-id\n0x2a00007' >"$dir/corpus/window-id"
 printf '\0--root' >"$dir/corpus/root"
+printf '\0--root\n--window-id\n0x2a00007\n--effect\n6' >"$dir/corpus/root-window-effect"
+printf '\0-window-id\n42\n-effect\n8' >"$dir/corpus/effect-out-of-range"
 printf '\0/p\nab:-4294967296' >"$dir/corpus/colon"
 
 # Qt's own allocations at exit are not the readings' concern.

@@ -174,6 +174,9 @@ void testKilledHost()
     CHECK(platform::windowExists(id(host.pane)));
     CHECK_EQ(platform::clientSize(id(host.pane)).width, hostWidth);
     CHECK_EQ(platform::clientSize(id(host.pane)).height, hostHeight);
+    const HWND child = createWindow(WS_POPUP, 0, 0, 64, 48);
+    CHECK(platform::adoptWindow(id(child), id(host.pane)));
+    CHECK(platform::windowInside(id(child), id(host.pane)));
 
     check::beginCase("terminating the host's process ends its window");
     TerminateProcess(host.process.hProcess, 1);
@@ -181,6 +184,57 @@ void testKilledHost()
     CloseHandle(host.process.hProcess);
     CloseHandle(host.process.hThread);
     CHECK(vanishes(id(host.pane)));
+    // The system destroys the adopted window through a message to this thread.
+    pumpMessages();
+    CHECK(!platform::windowInside(id(child), id(host.pane)));
+    DestroyWindow(child);
+}
+
+// Whether a window is still inside its host, asked the way the preview asks it about its
+// own window: by what holds it, not by whether the host's handle names some window.
+void testWindowInside()
+{
+    const HWND frame = createWindow(WS_OVERLAPPEDWINDOW, 100, 100, 600, 400);
+    const HWND pane = createWindow(WS_CHILD, 10, 10, hostWidth, hostHeight, frame);
+    const HWND child = createWindow(WS_CHILD, 0, 0, 100, 80, pane);
+    const HWND inner = createWindow(WS_CHILD, 5, 5, 20, 20, child);
+    // A pop-up with an owner: GetParent names the owner, yet it is not inside it.
+    const HWND owned = createWindow(WS_POPUP, 0, 0, 50, 50, frame);
+    const HWND stranger = createWindow(WS_POPUP, 400, 400, 50, 50);
+    const HWND movedOut = createWindow(WS_CHILD, 0, 0, 30, 30, pane);
+    SetParent(movedOut, nullptr);
+    const HWND goneFrame = createWindow(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    const HWND goneChild = createWindow(WS_CHILD, 0, 0, 30, 30, goneFrame);
+    DestroyWindow(goneFrame);
+    pumpMessages();
+
+    struct Row
+    {
+        const char* name;
+        HWND window;
+        HWND host;
+        bool inside;
+    };
+    const Row rows[] = {
+        {"a child is inside its host", child, pane, true},
+        {"a child's child is inside the host and the host's frame", inner, frame, true},
+        {"a top-level window is inside the desktop window", stranger, GetDesktopWindow(), true},
+        {"the host is not inside its child", pane, child, false},
+        {"a window is not inside itself", pane, pane, false},
+        {"an owned pop-up is not inside its owner", owned, frame, false},
+        {"a top-level window is not inside another", stranger, pane, false},
+        {"a child moved to the desktop is no longer inside, its host still there", movedOut, pane, false},
+        {"a destroyed host's child is inside nothing", goneChild, goneFrame, false},
+        {"handle 0", nullptr, pane, false},
+        {"host handle 0", child, nullptr, false},
+    };
+    for (const Row& row : rows) {
+        check::beginCase(std::string("window inside: ") + row.name);
+        CHECK_EQ(platform::windowInside(id(row.window), id(row.host)), row.inside);
+    }
+    DestroyWindow(frame);
+    DestroyWindow(stranger);
+    DestroyWindow(movedOut);
 }
 
 void testIdsThatNameNoWindow()
@@ -287,6 +341,7 @@ int main(int argc, char** argv)
     registerWindowClass();
     testAdoption();
     testKilledHost();
+    testWindowInside();
     testIdsThatNameNoWindow();
     testMemory();
     testCounters();

@@ -138,6 +138,7 @@ int runWithoutDisplayChecks()
     check::beginCase("no display: window operations fail quietly");
     CHECK(!platform::adoptWindow(1, 2));
     CHECK(!platform::windowExists(1));
+    CHECK(!platform::windowInside(1, 2));
     CHECK_EQ(platform::clientSize(1).width, 0);
     CHECK_EQ(platform::clientSize(1).height, 0);
     CHECK_EQ(platform::rootWindow(), platform::NativeWindow{0});
@@ -249,6 +250,92 @@ void testCallerErrorHandlerKept()
     CHECK_EQ(foreignErrors, 0);
     XDestroyWindow(tester, child);
     XSync(tester, False);
+}
+
+// Whether a window is still inside its host, asked the way the preview asks it about its
+// own window: by what holds it, not by whether the host's id names some window.
+void testWindowInside()
+{
+    const Window root = DefaultRootWindow(tester);
+    const Window host = createTopLevel(20, 20, hostWidth, hostHeight);
+    const Window child = createWindow(tester, host, 0, 0, 100, 80);
+    const Window grandchild = createWindow(tester, child, 5, 5, 20, 20);
+    const Window stranger = createTopLevel(40, 40, 50, 50);
+    const Window movedOut = createWindow(tester, host, 0, 0, 30, 30);
+    XReparentWindow(tester, movedOut, root, 0, 0);
+    const Window movedAway = createWindow(tester, host, 0, 0, 30, 30);
+    XReparentWindow(tester, movedAway, stranger, 0, 0);
+    const Window goneHost = createTopLevel(0, 0, 60, 60);
+    const Window goneChild = createWindow(tester, goneHost, 0, 0, 30, 30);
+    XDestroyWindow(tester, goneHost);
+    XSync(tester, False);
+
+    struct Row
+    {
+        const char* name;
+        platform::NativeWindow window;
+        platform::NativeWindow host;
+        bool inside;
+    };
+    const Row rows[] = {
+        {"a child is inside its host", child, host, true},
+        {"a child's child is inside the host too", grandchild, host, true},
+        {"a top-level window is inside the root window", stranger, root, true},
+        {"the host is not inside its child", host, child, false},
+        {"a window is not inside itself", host, host, false},
+        {"a top-level window is not inside another", stranger, host, false},
+        {"a child moved to the desktop is no longer inside, its host still there", movedOut, host, false},
+        {"a child moved into another window is inside that one", movedAway, stranger, true},
+        {"a child moved into another window is no longer inside its first host", movedAway, host, false},
+        {"a destroyed host's child is inside nothing", goneChild, goneHost, false},
+        {"window id 0", 0, host, false},
+        {"host id 0", child, 0, false},
+        {"an id wider than 32 bits is not cut down to the host", child,
+         (platform::NativeWindow{1} << 32) | host, false},
+    };
+    for (const Row& row : rows) {
+        check::beginCase(std::string("window inside: ") + row.name);
+        CHECK_EQ(platform::windowInside(row.window, row.host), row.inside);
+    }
+
+    check::beginCase("window inside: the caller's X error handler sees no trapped error");
+    const XErrorHandler original = XSetErrorHandler(countForeignError);
+    CHECK(!platform::windowInside(goneChild, host));
+    CHECK(XSetErrorHandler(original) == countForeignError);
+    CHECK_EQ(foreignErrors, 0);
+
+    XDestroyWindow(tester, host);
+    XDestroyWindow(tester, stranger);
+    XDestroyWindow(tester, movedOut);
+    XSync(tester, False);
+}
+
+// The X server hands a dead client's slot, and with it the same window ids, to the next
+// client that connects: a window of the killed host's id exists again at once, but the
+// window adopted by the killed host went with it.
+void testReusedHostId()
+{
+    check::beginCase("window inside: the host's id reused by the next client's window");
+    HostProcess first = startHostProcess();
+    if (!CHECK(first.window != 0)) {
+        if (first.pid > 0)
+            kill(first.pid, SIGKILL);
+        return;
+    }
+    const Window child = createTopLevel(0, 0, 64, 48);
+    CHECK(platform::adoptWindow(child, first.window));
+    CHECK(platform::windowInside(child, first.window));
+    kill(first.pid, SIGKILL);
+    waitpid(first.pid, nullptr, 0);
+    CHECK(vanishes(child));
+    HostProcess second = startHostProcess();
+    CHECK_EQ(second.window, first.window);
+    CHECK(platform::windowExists(second.window));
+    CHECK(!platform::windowInside(child, second.window));
+    if (second.pid > 0) {
+        kill(second.pid, SIGKILL);
+        waitpid(second.pid, nullptr, 0);
+    }
 }
 
 void testRootWindow()
@@ -424,6 +511,8 @@ int main(int argc, char** argv)
     testKilledHost();
     testIdsThatNameNoWindow();
     testCallerErrorHandlerKept();
+    testWindowInside();
+    testReusedHostId();
     testRootWindow();
     testNoDisplay();
     testMemory();

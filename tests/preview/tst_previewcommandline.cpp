@@ -1,5 +1,5 @@
 // The preview's command line: the handle table, the joined and bare preview switches,
-// and the X11 screensaver switches.
+// and the X11 screensaver switches with the host window and effect they ask for.
 
 #include "app/CommandLine.h"
 
@@ -18,6 +18,10 @@ private slots:
     void handleText();
     void runMode_data();
     void runMode();
+    void x11Reading_data();
+    void x11Reading();
+    void refused_data();
+    void refused();
     void x11Target_data();
     void x11Target();
     void x11WindowId_data();
@@ -112,7 +116,98 @@ void PreviewCommandLineTest::runMode()
     QFETCH(QString, arguments);
     QFETCH(bool, x11Switches);
     QFETCH(RunMode, mode);
-    QCOMPARE(::runMode(commandLine(arguments), x11Switches), mode);
+    QCOMPARE(readCommandLine(commandLine(arguments), x11Switches).mode, mode);
+}
+
+// The host window, root window and effect the X11 switches ask for, with and without the
+// screensaver host's window in the environment.
+void PreviewCommandLineTest::x11Reading_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("screensaverWindow");
+    QTest::addColumn<quint32>("hostWindow");
+    QTest::addColumn<bool>("intoRootWindow");
+    QTest::addColumn<int>("effect");
+    QTest::newRow("root alone draws into the root window") << "-root"
+                                                           << "" << 0u << true << -1;
+    QTest::newRow("root draws into the screensaver host's window") << "-root"
+                                                                   << "0x2a" << 42u << false << -1;
+    QTest::newRow("window id after root wins, no host window set") << "--root --window-id 0x2a"
+                                                                   << "" << 42u << false << -1;
+    QTest::newRow("window id after root wins over the host window") << "-root -window-id 42"
+                                                                    << "0x99" << 42u << false << -1;
+    QTest::newRow("window id before root wins as well") << "-window-id 42 -root"
+                                                        << "0x99" << 42u << false << -1;
+    QTest::newRow("window id alone ignores the host window") << "-window-id 42"
+                                                             << "0x99" << 42u << false << -1;
+    QTest::newRow("missing window id names no window") << "--root --window-id"
+                                                       << "0x99" << 0u << false << -1;
+    QTest::newRow("effect after root") << "-root -effect 3"
+                                       << "" << 0u << true << 3;
+    QTest::newRow("effect with two dashes after a window id") << "--window-id 42 --effect 7"
+                                                              << "" << 42u << false << 7;
+    QTest::newRow("effect 0 is an effect") << "-root --effect 0"
+                                           << "0x2a" << 42u << false << 0;
+    QTest::newRow("the last effect counts") << "-root -effect 1 -effect 6"
+                                            << "" << 0u << true << 6;
+    QTest::newRow("other arguments are ignored") << "-root -fps -effect 2 extra"
+                                                 << "" << 0u << true << 2;
+    QTest::newRow("a window id argument is not read as a switch") << "-window-id -effect 5"
+                                                                  << "" << 0u << false << -1;
+}
+
+void PreviewCommandLineTest::x11Reading()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, screensaverWindow);
+    QFETCH(quint32, hostWindow);
+    QFETCH(bool, intoRootWindow);
+    QFETCH(int, effect);
+    const CommandLine reading = readCommandLine(commandLine(arguments), true, screensaverWindow);
+    QCOMPARE(reading.mode, RunMode::Preview);
+    QCOMPARE(reading.hostWindow, hostWindow);
+    QCOMPARE(reading.intoRootWindow, intoRootWindow);
+    QCOMPARE(reading.effect, effect);
+    QVERIFY(reading.problem.isEmpty());
+}
+
+// An effect that is no effect refuses the whole command line with a message naming it;
+// without the X11 switches the same arguments are a Windows command line.
+void PreviewCommandLineTest::refused_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("x11Switches");
+    QTest::addColumn<RunMode>("mode");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("effect beyond the last") << "-root --effect 8" << true << RunMode::Refused
+                                            << "--effect needs an effect number from 0 to 7, not \"8\"";
+    QTest::newRow("negative effect") << "-window-id 42 -effect -1" << true << RunMode::Refused
+                                     << "-effect needs an effect number from 0 to 7, not \"-1\"";
+    QTest::newRow("effect that is no number") << "-root -effect three" << true << RunMode::Refused
+                                              << "-effect needs an effect number from 0 to 7, not \"three\"";
+    QTest::newRow("effect that is no whole number")
+        << "-root -effect 2.5" << true << RunMode::Refused
+        << "-effect needs an effect number from 0 to 7, not \"2.5\"";
+    QTest::newRow("effect missing") << "--root --effect" << true << RunMode::Refused
+                                    << "--effect needs an effect number from 0 to 7";
+    QTest::newRow("bad effect refused even with a good one before")
+        << "-root -effect 2 -effect 99" << true << RunMode::Refused
+        << "-effect needs an effect number from 0 to 7, not \"99\"";
+    QTest::newRow("effect without X11 is a Windows switch: settings")
+        << "-root --effect 9" << false << RunMode::Settings << "";
+    QTest::newRow("effect first is no X11 switch: settings")
+        << "--effect 9 -root" << true << RunMode::Settings << "";
+}
+
+void PreviewCommandLineTest::refused()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, x11Switches);
+    QFETCH(RunMode, mode);
+    QFETCH(QString, problem);
+    const CommandLine reading = readCommandLine(commandLine(arguments), x11Switches);
+    QCOMPARE(reading.mode, mode);
+    QCOMPARE(reading.problem, problem);
 }
 
 void PreviewCommandLineTest::x11Target_data()

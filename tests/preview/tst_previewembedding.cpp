@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -62,11 +64,19 @@ private slots:
     void cleanupTestCase();
     void drawsIntoHostAndEndsWithIt_data();
     void drawsIntoHostAndEndsWithIt();
-    void ignoresInputAndKeepsFirstSize();
+    void ignoresInputAndFollowsHostSize();
+    void followsHostSize_data();
+    void followsHostSize();
+    void endsWhenTakenOutOfItsHost_data();
+    void endsWhenTakenOutOfItsHost();
     void handleNamingNoWindowEndsQuietly_data();
     void handleNamingNoWindowEndsQuietly();
-    void terminationRequestEndsWithCodeZero_data();
-    void terminationRequestEndsWithCodeZero();
+    void refusedCommandLineEndsWithCodeTwo_data();
+    void refusedCommandLineEndsWithCodeTwo();
+    void effectSwitchDrawsForOneRun_data();
+    void effectSwitchDrawsForOneRun();
+    void terminationRequestEndsByTheSignal_data();
+    void terminationRequestEndsByTheSignal();
 
 private:
     Window createHost(int width, int height);
@@ -76,8 +86,11 @@ private:
     Geometry geometry(Window window) const;
     // The only child of `host` once it is mapped; 0 when none shows up in time.
     Window waitForPreview(Window host, QProcess& vorlan) const;
-    // Pixels neither black nor the host's background, and how many different ones.
-    bool waitForEffect(Window preview, int& effectPixels, int& colours) const;
+    // Pixels neither black nor the host's background, and how many different ones, in
+    // `area` of the preview (all of it when empty).
+    bool waitForEffect(Window preview, int& effectPixels, int& colours, QRect area = QRect()) const;
+    // True once the preview's geometry is `expected`; the time it took in `msecs`.
+    bool waitForGeometry(Window preview, const Geometry& expected, qint64& msecs) const;
     void start(QProcess& vorlan, const QStringList& arguments, const QString& screensaverWindow = QString());
     void runInput(const QStringList& commands);
     void failWithOutput(QProcess& vorlan, const char* what);
@@ -177,19 +190,21 @@ Window PreviewEmbeddingTest::waitForPreview(Window host, QProcess& vorlan) const
     return 0;
 }
 
-bool PreviewEmbeddingTest::waitForEffect(Window preview, int& effectPixels, int& colours) const
+bool PreviewEmbeddingTest::waitForEffect(Window preview, int& effectPixels, int& colours, QRect area) const
 {
     const Geometry size = geometry(preview);
+    if (area.isEmpty())
+        area = QRect(0, 0, size.width, size.height);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < startLimitMsecs) {
-        XImage* image = XGetImage(m_display, preview, 0, 0, static_cast<unsigned>(size.width),
-                                  static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+        XImage* image = XGetImage(m_display, preview, area.x(), area.y(), static_cast<unsigned>(area.width()),
+                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
         if (image) {
             QSet<unsigned long> seen;
             effectPixels = 0;
-            for (int y = 0; y < size.height; ++y) {
-                for (int x = 0; x < size.width; ++x) {
+            for (int y = 0; y < area.height(); ++y) {
+                for (int x = 0; x < area.width(); ++x) {
                     const unsigned long pixel = XGetPixel(image, x, y) & 0xffffff;
                     if (pixel != 0 && pixel != hostBackground)
                         ++effectPixels;
@@ -199,12 +214,22 @@ bool PreviewEmbeddingTest::waitForEffect(Window preview, int& effectPixels, int&
             colours = seen.size();
             XDestroyImage(image);
             // Most of the area drawn, in many colours: an image, not a fill.
-            if (effectPixels * 2 > size.width * size.height && colours >= 64)
+            if (effectPixels * 2 > area.width() * area.height() && colours >= 64)
                 return true;
         }
         QTest::qWait(100);
     }
     return false;
+}
+
+bool PreviewEmbeddingTest::waitForGeometry(Window preview, const Geometry& expected, qint64& msecs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!sameGeometry(geometry(preview), expected) && clock.elapsed() < startLimitMsecs)
+        QTest::qWait(pollMsecs);
+    msecs = clock.elapsed();
+    return sameGeometry(geometry(preview), expected);
 }
 
 void PreviewEmbeddingTest::start(QProcess& vorlan, const QStringList& arguments,
@@ -262,6 +287,11 @@ void PreviewEmbeddingTest::drawsIntoHostAndEndsWithIt_data()
                                                             << "{id}" << QSize(160, 120);
     QTest::newRow("root with two dashes, as newer hosts pass it") << "--root"
                                                                   << "{hex}" << QSize(160, 120);
+    QTest::newRow("window id after root wins, no screensaver host set") << "--root --window-id {hex}"
+                                                                        << "" << QSize(160, 120);
+    QTest::newRow("window id after root wins over the screensaver host's window")
+        << "-root -window-id {id}"
+        << "0xdeadbeef" << QSize(128, 96);
 }
 
 void PreviewEmbeddingTest::drawsIntoHostAndEndsWithIt()
@@ -296,7 +326,7 @@ void PreviewEmbeddingTest::drawsIntoHostAndEndsWithIt()
     QCOMPARE(vorlan.exitCode(), 0);
 }
 
-void PreviewEmbeddingTest::ignoresInputAndKeepsFirstSize()
+void PreviewEmbeddingTest::ignoresInputAndFollowsHostSize()
 {
     const Window host = createHost(hostWidth, hostHeight);
     QProcess vorlan;
@@ -304,7 +334,6 @@ void PreviewEmbeddingTest::ignoresInputAndKeepsFirstSize()
     const Window preview = waitForPreview(host, vorlan);
     if (!preview)
         return failWithOutput(vorlan, "no preview window appears inside the host");
-    const Geometry first = geometry(preview);
     int effectPixels = 0;
     int colours = 0;
     QVERIFY(waitForEffect(preview, effectPixels, colours));
@@ -323,17 +352,130 @@ void PreviewEmbeddingTest::ignoresInputAndKeepsFirstSize()
           << QStringLiteral("Return");
     runInput(input);
 
+    // Longer than the host check's interval, so a preview ending on input shows it.
+    QVERIFY(!vorlan.waitForFinished(1500));
     XResizeWindow(m_display, host, hostWidth + 90, hostHeight + 70);
     XSync(m_display, False);
-    // Longer than the host check's interval, so a preview reacting to either shows it.
-    QVERIFY(!vorlan.waitForFinished(1500));
+    qint64 msecs = 0;
+    QVERIFY(waitForGeometry(preview, {0, 0, hostWidth + 90, hostHeight + 70}, msecs));
     QCOMPARE(children(host), QList<Window>{preview});
-    QVERIFY(sameGeometry(geometry(preview), first));
     QVERIFY(waitForEffect(preview, effectPixels, colours));
+    QCOMPARE(vorlan.state(), QProcess::Running);
 
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
     QVERIFY(vorlan.waitForFinished(exitLimitMsecs));
+    QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vorlan.exitCode(), 0);
+}
+
+void PreviewEmbeddingTest::followsHostSize_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("screensaverWindow");
+    QTest::newRow("preview") << "/p {id}"
+                             << "";
+    QTest::newRow("window id") << "-window-id {hex}"
+                               << "";
+    QTest::newRow("root into the screensaver host's window") << "-root"
+                                                             << "{hex}";
+}
+
+// A host resized again and again, growing and shrinking: each time the preview takes the
+// new client size at the host's corner, and draws all of it, the newly covered far
+// corner included.
+void PreviewEmbeddingTest::followsHostSize()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, screensaverWindow);
+
+    const Window host = createHost(hostWidth, hostHeight);
+    QProcess vorlan;
+    start(vorlan, withWindow(arguments, host).split(QLatin1Char(' ')), withWindow(screensaverWindow, host));
+    const Window preview = waitForPreview(host, vorlan);
+    if (!preview)
+        return failWithOutput(vorlan, "no preview window appears inside the host");
+    int effectPixels = 0;
+    int colours = 0;
+    QVERIFY(waitForEffect(preview, effectPixels, colours));
+
+    // The screen is 400x300 and the host at (40, 30): every size stays on screen, so the
+    // server can hand out the pixels.
+    const QList<QSize> sizes{{300, 220}, {120, 90}, {350, 260}, {97, 61}, {240, 180}};
+    for (const QSize& size : sizes) {
+        XResizeWindow(m_display, host, static_cast<unsigned>(size.width()),
+                      static_cast<unsigned>(size.height()));
+        XSync(m_display, False);
+        qint64 msecs = 0;
+        const bool followed = waitForGeometry(preview, {0, 0, size.width(), size.height()}, msecs);
+        const Geometry now = geometry(preview);
+        QVERIFY2(followed, qPrintable(QStringLiteral("host %1x%2, preview %3x%4 at %5,%6")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(now.width)
+                                          .arg(now.height)
+                                          .arg(now.x)
+                                          .arg(now.y)));
+        qInfo("followed the host to %dx%d in %lld ms", size.width(), size.height(), msecs);
+        const QRect farCorner(size.width() / 2, size.height() / 2, size.width() - size.width() / 2,
+                              size.height() - size.height() / 2);
+        QVERIFY2(waitForEffect(preview, effectPixels, colours, farCorner),
+                 qPrintable(QStringLiteral("far quarter at %1x%2: %3 effect pixels, %4 colours")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(effectPixels)
+                                .arg(colours)));
+    }
+    QCOMPARE(vorlan.state(), QProcess::Running);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+    QVERIFY(vorlan.waitForFinished(exitLimitMsecs));
+    QCOMPARE(vorlan.exitCode(), 0);
+}
+
+void PreviewEmbeddingTest::endsWhenTakenOutOfItsHost_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("intoOtherWindow");
+    QTest::newRow("preview moved to the desktop") << "/p {id}" << false;
+    QTest::newRow("preview moved into another window") << "/p {id}" << true;
+    QTest::newRow("window id moved to the desktop") << "-window-id {id}" << false;
+}
+
+// A window with the host's id that no longer holds the preview is not its host: what a
+// reused id looks like from the preview's side. The host stays all along.
+void PreviewEmbeddingTest::endsWhenTakenOutOfItsHost()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, intoOtherWindow);
+
+    const Window host = createHost(hostWidth, hostHeight);
+    QProcess vorlan;
+    start(vorlan, withWindow(arguments, host).split(QLatin1Char(' ')));
+    const Window preview = waitForPreview(host, vorlan);
+    if (!preview)
+        return failWithOutput(vorlan, "no preview window appears inside the host");
+    int effectPixels = 0;
+    int colours = 0;
+    QVERIFY(waitForEffect(preview, effectPixels, colours));
+
+    // Created only now: on top of the host, it would have hidden the picture looked at above.
+    const Window other = intoOtherWindow ? createHost(hostWidth, hostHeight) : DefaultRootWindow(m_display);
+    QElapsedTimer clock;
+    clock.start();
+    XReparentWindow(m_display, preview, other, 0, 0);
+    XSync(m_display, False);
+    const bool ended = vorlan.waitForFinished(exitLimitMsecs);
+    if (!ended) {
+        vorlan.kill();
+        vorlan.waitForFinished();
+    }
+    XDestroyWindow(m_display, host);
+    if (intoOtherWindow)
+        XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+    QVERIFY2(ended, "the preview runs on outside its host");
+    qInfo("ended %lld ms after it was taken out of its host", clock.elapsed());
     QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
     QCOMPARE(vorlan.exitCode(), 0);
 }
@@ -381,7 +523,124 @@ void PreviewEmbeddingTest::handleNamingNoWindowEndsQuietly()
     QCOMPARE(vorlan.exitCode(), 0);
 }
 
-void PreviewEmbeddingTest::terminationRequestEndsWithCodeZero_data()
+void PreviewEmbeddingTest::refusedCommandLineEndsWithCodeTwo_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("effect beyond the last")
+        << "-window-id {id} --effect 8"
+        << "vorlan: --effect needs an effect number from 0 to 7, not \"8\"";
+    QTest::newRow("negative effect with one dash")
+        << "-root -effect -1"
+        << "vorlan: -effect needs an effect number from 0 to 7, not \"-1\"";
+    QTest::newRow("effect that is no number")
+        << "--root --effect six"
+        << "vorlan: --effect needs an effect number from 0 to 7, not \"six\"";
+    QTest::newRow("effect missing") << "-window-id {id} -effect"
+                                    << "vorlan: -effect needs an effect number from 0 to 7";
+}
+
+// Said on the error output, no window shown, exit code 2.
+void PreviewEmbeddingTest::refusedCommandLineEndsWithCodeTwo()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+
+    const Window host = createHost(hostWidth, hostHeight);
+    const QSet<Window> before = viewableTopLevels();
+    QProcess vorlan;
+    start(vorlan, withWindow(arguments, host).split(QLatin1Char(' ')));
+    QElapsedTimer clock;
+    clock.start();
+    while (!vorlan.waitForFinished(pollMsecs) && clock.elapsed() < exitLimitMsecs) {
+        QCOMPARE(viewableTopLevels(), before);
+        QCOMPARE(children(host), QList<Window>{});
+    }
+    QCOMPARE(vorlan.state(), QProcess::NotRunning);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+    QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vorlan.exitCode(), 2);
+    const QStringList lines = QString::fromLocal8Bit(vorlan.readAllStandardError()).split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(message), qPrintable(lines.join(QLatin1Char('|'))));
+}
+
+void PreviewEmbeddingTest::effectSwitchDrawsForOneRun_data()
+{
+    QTest::addColumn<QString>("effectSwitch");
+    QTest::addColumn<bool>("blueEffect");
+    // Effect 5, the stored one here, is green to blue and violet; effect 3 is red and
+    // green balls with next to no blue.
+    QTest::newRow("the stored effect without the switch") << "" << true;
+    QTest::newRow("the switch draws another effect") << "--effect 3" << false;
+    QTest::newRow("the switch with one dash") << "-effect 3" << false;
+}
+
+// --effect draws for one run; the stored effect stays what it was.
+void PreviewEmbeddingTest::effectSwitchDrawsForOneRun()
+{
+    QFETCH(QString, effectSwitch);
+    QFETCH(bool, blueEffect);
+
+    QFile settings(s_configDir->filePath(QStringLiteral("vorlan.conf")));
+    // The folder is shared: the tests after this one draw the default effect again.
+    const auto removeSettings = qScopeGuard([&settings] { settings.remove(); });
+    const QByteArray stored("[General]\nManualClose=false\nShader=5\n");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(stored);
+    settings.close();
+
+    const Window host = createHost(hostWidth, hostHeight);
+    QProcess vorlan;
+    start(vorlan, withWindow(QStringLiteral("-window-id {id} ") + effectSwitch, host)
+                      .split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    const Window preview = waitForPreview(host, vorlan);
+    if (!preview)
+        return failWithOutput(vorlan, "no preview window appears inside the host");
+
+    // The share of blue in all the colour drawn, once a good part of the window is drawn.
+    double blueShare = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (blueShare < 0 && clock.elapsed() < startLimitMsecs) {
+        QTest::qWait(100);
+        XImage* image = XGetImage(m_display, preview, 0, 0, hostWidth, hostHeight, AllPlanes, ZPixmap);
+        if (!image)
+            continue;
+        quint64 blue = 0;
+        quint64 all = 0;
+        int drawn = 0;
+        for (int y = 0; y < hostHeight; ++y) {
+            for (int x = 0; x < hostWidth; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y) & 0xffffff;
+                if (pixel == hostBackground)
+                    continue;
+                blue += pixel & 0xff;
+                all += (pixel >> 16) + ((pixel >> 8) & 0xff) + (pixel & 0xff);
+                drawn += pixel > 0x080808 ? 1 : 0;
+            }
+        }
+        XDestroyImage(image);
+        if (drawn * 4 > hostWidth * hostHeight && all > 0)
+            blueShare = double(blue) / double(all);
+    }
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+    QVERIFY(vorlan.waitForFinished(exitLimitMsecs));
+    QCOMPARE(vorlan.exitCode(), 0);
+
+    qInfo("blue is %.3f of the colour drawn", blueShare);
+    QVERIFY2(blueShare >= 0, "the preview draws nothing");
+    if (blueEffect)
+        QVERIFY(blueShare > 0.15);
+    else
+        QVERIFY(blueShare < 0.05);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), stored);
+    settings.close();
+}
+
+void PreviewEmbeddingTest::terminationRequestEndsByTheSignal_data()
 {
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<bool>("intoRoot");
@@ -390,7 +649,9 @@ void PreviewEmbeddingTest::terminationRequestEndsWithCodeZero_data()
     QTest::newRow("root without a screensaver host draws over the whole screen") << "-root" << true;
 }
 
-void PreviewEmbeddingTest::terminationRequestEndsWithCodeZero()
+// The daemons that send the request expect their programs to die of it, as every one of
+// theirs does; a normal exit after it is logged as abnormal.
+void PreviewEmbeddingTest::terminationRequestEndsByTheSignal()
 {
     QFETCH(QString, arguments);
     QFETCH(bool, intoRoot);
@@ -428,8 +689,9 @@ void PreviewEmbeddingTest::terminationRequestEndsWithCodeZero()
     vorlan.terminate();
     QVERIFY2(vorlan.waitForFinished(exitLimitMsecs), "the termination request is ignored");
     qInfo("ended %lld ms after the termination request", clock.elapsed());
-    QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(vorlan.exitCode(), 0);
+    // For a process that died of a signal the toolkit reports the signal as the exit code.
+    QCOMPARE(vorlan.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(vorlan.exitCode(), SIGTERM);
     if (!intoRoot)
         XDestroyWindow(m_display, host);
     XSync(m_display, False);

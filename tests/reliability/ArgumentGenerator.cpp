@@ -3,9 +3,13 @@
 namespace {
 
 const char* const switchPrefixes[] = {"", "/", "-", "--", "\\", "+", ":", " ", "/ ", "//"};
-const char* const x11Switches[] = {"-root",       "--root",  "---root", "-window-id",
-                                   "--window-id", "-Root",   "-root ",  "-window-id=1",
-                                   "root",        "-root\t", "-"};
+const char* const x11Switches[] = {"-root",     "--root",  "---root",      "-window-id", "--window-id",
+                                   "-Root",     "-root ",  "-window-id=1", "root",       "-root\t",
+                                   "-",         "-effect", "--effect",     "---effect",  "-Effect",
+                                   "-effect=3", "effect"};
+const char* const x11FirstSwitches[] = {"-root", "--root", "-window-id", "--window-id"};
+const char* const effects[] = {"0",  "3",  "7",  "8",   "-1", "-0", "+5",
+                               " 6", "6 ", "07", "1.0", "",   "x",  "9999999999"};
 const char* const limits[] = {"0",
                               "1",
                               "4711",
@@ -169,6 +173,15 @@ QString ArgumentGenerator::argument(Kind kind)
         return below(4) == 0 ? withColonSomewhere(number()) : number();
     case RandomText:
         return below(3) == 0 ? withColonSomewhere(randomText(8)) : randomText(8);
+    case X11Options:
+        switch (below(4)) {
+        case 0:
+            return number();
+        case 1:
+            return QLatin1String(pick(effects));
+        default:
+            return QLatin1String(pick(x11Switches));
+        }
     case Mixed:
         break;
     }
@@ -178,11 +191,17 @@ QString ArgumentGenerator::argument(Kind kind)
 QStringList ArgumentGenerator::next()
 {
     QStringList arguments{QStringLiteral("vorlan")};
-    const int count = below(5);
+    const int count = m_kind == X11Options ? below(7) : below(5);
     for (int i = 0; i < count; ++i) {
         // The first argument carries the switch; later ones are handles or window ids.
-        const Kind kind = i == 0 ? m_kind : (m_kind == RandomText ? RandomText : Kind(below(Mixed + 1)));
-        arguments << argument(kind);
+        const Kind kind = i == 0 || m_kind == X11Options
+                              ? m_kind
+                              : (m_kind == RandomText ? RandomText : Kind(below(Mixed + 1)));
+        // X11 option lists start with the switch that selects them, most of the time.
+        if (i == 0 && kind == X11Options && below(4) != 0)
+            arguments << QLatin1String(pick(x11FirstSwitches));
+        else
+            arguments << argument(kind);
     }
     return arguments;
 }

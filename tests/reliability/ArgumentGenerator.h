@@ -17,12 +17,14 @@ public:
         JoinedHandles,
         Numbers,
         RandomText,
+        // The X11 switches with window ids and effect numbers, in any order.
+        X11Options,
         Mixed,
     };
 
     ArgumentGenerator(Kind kind, quint32 seed) : m_kind(kind), m_random(seed) {}
 
-    // Element 0 is the executable, then zero to four arguments.
+    // Element 0 is the executable, then zero to four arguments (six for X11 options).
     QStringList next();
 
     // Characters that matter to the rules, one each: switch letters in both cases,

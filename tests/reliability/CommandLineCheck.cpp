@@ -12,6 +12,41 @@ QString differs(const char* reading, const QStringList& arguments, const QString
         .arg(QLatin1String(reading), model::describe(arguments), product, model);
 }
 
+QString describe(const CommandLine& reading)
+{
+    return QStringLiteral("mode %1 window %2 root %3 effect %4")
+        .arg(int(reading.mode))
+        .arg(reading.hostWindow)
+        .arg(reading.intoRootWindow)
+        .arg(reading.effect);
+}
+
+QString describe(const model::Reading& reading)
+{
+    return QStringLiteral("mode %1 window %2 root %3 effect %4")
+        .arg(int(reading.mode))
+        .arg(reading.window)
+        .arg(reading.rootWindow)
+        .arg(reading.effect);
+}
+
+QString readingDisagreement(const QStringList& arguments, bool x11Switches, const QString& screensaverWindow)
+{
+    const CommandLine reading = readCommandLine(arguments, x11Switches, screensaverWindow);
+    const model::Reading expected = model::read(arguments, x11Switches, screensaverWindow);
+    // A refused command line says why; what else it holds does not count.
+    const bool refused = reading.mode == RunMode::Refused;
+    const bool agree =
+        int(reading.mode) == int(expected.mode) && refused == !reading.problem.isEmpty() &&
+        (refused || (reading.hostWindow == expected.window && reading.intoRootWindow == expected.rootWindow &&
+                     reading.effect == expected.effect));
+    if (agree)
+        return QString();
+    return differs(x11Switches ? "reading with X11 switches" : "reading", arguments, describe(reading),
+                   describe(expected)) +
+           QStringLiteral(" (host window text %1)").arg(model::describe({screensaverWindow}));
+}
+
 } // namespace
 
 QString commandLineDisagreement(const QStringList& arguments)
@@ -22,12 +57,14 @@ QString commandLineDisagreement(const QStringList& arguments)
         return differs("mode letter", arguments, QString::number(uchar(letter)),
                        QString::number(uchar(expectedLetter)));
 
+    // The environment unset, set to a window id, and set to the vector's own last text.
+    const QStringList screensaverWindows{QString(), QStringLiteral("0x2a00007"), arguments.last()};
     for (const bool x11Switches : {false, true}) {
-        const int mode = int(runMode(arguments, x11Switches));
-        const int expectedMode = int(model::runMode(arguments, x11Switches));
-        if (mode != expectedMode)
-            return differs(x11Switches ? "run mode with X11 switches" : "run mode", arguments,
-                           QString::number(mode), QString::number(expectedMode));
+        for (const QString& screensaverWindow : screensaverWindows) {
+            const QString disagreement = readingDisagreement(arguments, x11Switches, screensaverWindow);
+            if (!disagreement.isEmpty())
+                return disagreement;
+        }
     }
 
     const int target = int(x11Target(arguments));

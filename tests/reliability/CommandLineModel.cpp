@@ -129,6 +129,80 @@ Mode runMode(const QStringList& arguments, bool x11Switches)
     return separateHandle || joinedHandle ? Preview : Settings;
 }
 
+namespace {
+
+bool isX11Switch(const QString& argument, const char* name)
+{
+    const QString bare = QLatin1String(name);
+    return argument == QLatin1Char('-') + bare || argument == QLatin1String("--") + bare;
+}
+
+// An effect number: a decimal integer as the toolkit reads one, from 0 to 7.
+bool readEffect(const QString& text, int& effect)
+{
+    const Integer number = readInteger(text, 10);
+    if (!number.valid || number.overflow || number.magnitude > 7)
+        return false;
+    if (number.negative && number.magnitude != 0)
+        return false;
+    effect = int(number.magnitude);
+    return true;
+}
+
+// The X11 switches: every argument after the executable's name is one of -root,
+// -window-id ID and -effect N or is passed over; a value belongs to its switch and is
+// no switch itself.
+Reading readX11(const QStringList& arguments, const QString& screensaverWindow)
+{
+    Reading reading;
+    reading.mode = Preview;
+    bool windowIdGiven = false;
+    quint32 windowId = 0;
+    int i = 1;
+    while (i < arguments.size()) {
+        const QString argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        const QString value = hasValue ? arguments.at(i + 1) : QString();
+        if (isX11Switch(argument, "window-id")) {
+            windowIdGiven = true;
+            windowId = x11WindowId(value);
+            i += 2;
+        } else if (isX11Switch(argument, "effect")) {
+            int effect = -1;
+            if (!hasValue || !readEffect(value, effect)) {
+                Reading refused;
+                refused.mode = Refused;
+                return refused;
+            }
+            reading.effect = effect;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    // The first argument is -root or -window-id; without a window id it is -root.
+    if (windowIdGiven)
+        reading.window = windowId;
+    else if (screensaverWindow.isEmpty())
+        reading.rootWindow = true;
+    else
+        reading.window = x11WindowId(screensaverWindow);
+    return reading;
+}
+
+} // namespace
+
+Reading read(const QStringList& arguments, bool x11Switches, const QString& screensaverWindow)
+{
+    if (x11Switches && x11Target(arguments) != NoTarget)
+        return readX11(arguments, screensaverWindow);
+    Reading reading;
+    reading.mode = runMode(arguments, false);
+    if (reading.mode == Preview)
+        reading.window = previewHandle(previewHandleText(arguments));
+    return reading;
+}
+
 QString previewHandleText(const QStringList& arguments)
 {
     if (arguments.size() >= 3)

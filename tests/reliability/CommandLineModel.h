@@ -10,12 +10,13 @@
 
 namespace model {
 
-// Settings 0, saver 1, preview 2.
+// Settings 0, saver 1, preview 2, refused 3.
 enum Mode
 {
     Settings = 0,
     Saver = 1,
     Preview = 2,
+    Refused = 3,
 };
 
 // None 0, root 1, window id 2.
@@ -25,6 +26,19 @@ enum Target
     RootTarget = 1,
     WindowIdTarget = 2,
 };
+
+// What a whole command line asks for. The window is the preview's host (0 outside the
+// preview); `rootWindow` stands for the desktop's root window; effect -1 is the stored one.
+struct Reading
+{
+    Mode mode = Settings;
+    quint32 window = 0;
+    bool rootWindow = false;
+    int effect = -1;
+};
+
+// `screensaverWindow` is the host's XSCREENSAVER_WINDOW, empty when unset.
+Reading read(const QStringList& arguments, bool x11Switches, const QString& screensaverWindow);
 
 char modeLetter(const QStringList& arguments);
 Mode runMode(const QStringList& arguments, bool x11Switches);

@@ -14,6 +14,8 @@ class CommandLineModelTest : public QObject
 private slots:
     void modelFollowsTheRules_data();
     void modelFollowsTheRules();
+    void modelFollowsTheX11Rules_data();
+    void modelFollowsTheX11Rules();
     void generatedVectors_data();
     void generatedVectors();
     void everyShortFirstArgument_data();
@@ -73,6 +75,54 @@ void CommandLineModelTest::modelFollowsTheRules()
     QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
 }
 
+void CommandLineModelTest::modelFollowsTheX11Rules_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("screensaverWindow");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<quint32>("window");
+    QTest::addColumn<bool>("rootWindow");
+    QTest::addColumn<int>("effect");
+
+    QTest::newRow("root without a host window draws into the root window")
+        << "-root" << QString() << int(model::Preview) << 0u << true << -1;
+    QTest::newRow("root draws into the host window") << "--root"
+                                                     << "0x2a" << int(model::Preview) << 42u << false << -1;
+    QTest::newRow("window id after root wins without a host window")
+        << "--root --window-id 0x2a" << QString() << int(model::Preview) << 42u << false << -1;
+    QTest::newRow("window id after root wins over the host window")
+        << "-root -window-id 7"
+        << "0x2a" << int(model::Preview) << 7u << false << -1;
+    QTest::newRow("effect for this run")
+        << "-window-id 7 --effect 5" << QString() << int(model::Preview) << 7u << false << 5;
+    QTest::newRow("effect out of range is refused")
+        << "-root -effect 8" << QString() << int(model::Refused) << 0u << false << -1;
+    QTest::newRow("effect missing is refused")
+        << "-root -effect" << QString() << int(model::Refused) << 0u << false << -1;
+    QTest::newRow("effect that is no number is refused")
+        << "-root -effect 1x" << QString() << int(model::Refused) << 0u << false << -1;
+    QTest::newRow("X11 switches after a Windows switch are not read")
+        << "/s -root -effect 9" << QString() << int(model::Saver) << 0u << false << -1;
+}
+
+void CommandLineModelTest::modelFollowsTheX11Rules()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, screensaverWindow);
+    QFETCH(int, mode);
+    QFETCH(quint32, window);
+    QFETCH(bool, rootWindow);
+    QFETCH(int, effect);
+    const QStringList vector = commandLine(arguments);
+    const model::Reading reading = model::read(vector, true, screensaverWindow);
+    QCOMPARE(int(reading.mode), mode);
+    QCOMPARE(reading.window, window);
+    QCOMPARE(reading.rootWindow, rootWindow);
+    QCOMPARE(reading.effect, effect);
+    const QString disagreement = commandLineDisagreement(vector);
+    QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
+}
+
 void CommandLineModelTest::generatedVectors_data()
 {
     QTest::addColumn<int>("kind");
@@ -86,6 +136,8 @@ void CommandLineModelTest::generatedVectors_data()
         << int(ArgumentGenerator::Numbers) << 3u << 60000;
     QTest::newRow("random text with colons, non-ASCII and NULs")
         << int(ArgumentGenerator::RandomText) << 4u << 60000;
+    QTest::newRow("X11 switches, window ids and effects in any order")
+        << int(ArgumentGenerator::X11Options) << 6u << 60000;
     QTest::newRow("all kinds mixed") << int(ArgumentGenerator::Mixed) << 5u << 60000;
 }
 

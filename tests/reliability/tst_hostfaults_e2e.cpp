@@ -1,6 +1,7 @@
 // The preview against its host's faults: the host process killed outright while the
-// preview draws, a host that keeps resizing, and two previews given the same host.
-// The preview must end by itself, with exit code 0, soon after the host is gone.
+// preview draws, a host that keeps resizing, a host whose window id another client's
+// window takes at once, and two previews given the same host. The preview must end by
+// itself, with exit code 0, soon after the host is gone.
 
 #include "Sandbox.h"
 #include "tools/XServer.h"
@@ -40,7 +41,10 @@ private:
     Window startHost(QProcess& host, const QSize& size, bool resizing);
     void startPreview(QProcess& vorlan, const Sandbox& sandbox, Window host);
     bool waitForChildren(Window host, int count, QProcess& vorlan);
-    void killHostAndExpectExit(QProcess& host, const QList<QProcess*>& previews);
+    // With a successor, a new host process is started at once after the kill: the X
+    // server gives it the dead host's client slot, so its window gets the same id.
+    void killHostAndExpectExit(QProcess& host, const QList<QProcess*>& previews, Window window = 0,
+                               QProcess* successor = nullptr);
 
     std::unique_ptr<XServer> m_server;
     Display* m_display = nullptr;
@@ -108,12 +112,18 @@ bool HostFaultsTest::waitForChildren(Window host, int count, QProcess& vorlan)
 
 // SIGKILL: the host gets no chance to destroy its window; the X server does that when
 // the connection drops.
-void HostFaultsTest::killHostAndExpectExit(QProcess& host, const QList<QProcess*>& previews)
+void HostFaultsTest::killHostAndExpectExit(QProcess& host, const QList<QProcess*>& previews, Window window,
+                                           QProcess* successor)
 {
     QElapsedTimer clock;
     clock.start();
     ::kill(pid_t(host.processId()), SIGKILL);
     host.waitForFinished();
+    if (successor) {
+        const Window reused = startHost(*successor, QSize(100, 80), false);
+        qInfo("window %lu after %lld ms; the killed host's was %lu", reused, clock.elapsed(), window);
+        QVERIFY2(reused == window, "the X server did not give the host's id to the next window");
+    }
     for (QProcess* vorlan : previews) {
         const bool ended = vorlan->waitForFinished(exitLimitMsecs);
         if (!ended) {
@@ -133,11 +143,15 @@ void HostFaultsTest::hostProcessKilled_data()
     QTest::addColumn<QSize>("hostSize");
     QTest::addColumn<bool>("resizing");
     QTest::addColumn<int>("drawMsecs");
+    QTest::addColumn<bool>("idReused");
 
     // Effect 4 takes long per frame on a software driver: the kill lands mid-frame.
-    QTest::newRow("killed while a slow effect draws") << 4 << QSize(320, 240) << false << 1500;
-    QTest::newRow("killed as soon as the preview is in") << 0 << QSize(160, 120) << false << 0;
-    QTest::newRow("killed while it keeps resizing its window") << 2 << QSize(200, 150) << true << 1500;
+    QTest::newRow("killed while a slow effect draws") << 4 << QSize(320, 240) << false << 1500 << false;
+    QTest::newRow("killed as soon as the preview is in") << 0 << QSize(160, 120) << false << 0 << false;
+    QTest::newRow("killed while it keeps resizing its window")
+        << 2 << QSize(200, 150) << true << 1500 << false;
+    QTest::newRow("killed, and its window id at once another client's")
+        << 0 << QSize(160, 120) << false << 1500 << true;
 }
 
 void HostFaultsTest::hostProcessKilled()
@@ -146,6 +160,7 @@ void HostFaultsTest::hostProcessKilled()
     QFETCH(QSize, hostSize);
     QFETCH(bool, resizing);
     QFETCH(int, drawMsecs);
+    QFETCH(bool, idReused);
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
@@ -162,7 +177,12 @@ void HostFaultsTest::hostProcessKilled()
     QVERIFY2(waitForChildren(window, 1, vorlan), "the preview did not appear in its host");
     QTest::qWait(drawMsecs);
     QVERIFY2(vorlan.state() == QProcess::Running, "the preview ended while its host was there");
-    killHostAndExpectExit(host, {&vorlan});
+    QProcess successor;
+    killHostAndExpectExit(host, {&vorlan}, window, idReused ? &successor : nullptr);
+    if (successor.state() != QProcess::NotRunning) {
+        successor.kill();
+        successor.waitForFinished();
+    }
 }
 
 // Both draw into the host side by side in time; both end with it.

@@ -1,0 +1,181 @@
+// The termination request (SIGTERM, as screensaver daemons send it) in every mode, on a
+// screen large enough that the slowest effect takes seconds per frame: the process must
+// be gone soon after the request, whatever it is drawing, and die of the signal itself.
+
+#include "Sandbox.h"
+#include "tools/XServer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QSettings>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int startLimitMsecs = 30000;
+// Half a second is asked for; the bound leaves room for a busy machine.
+constexpr int endLimitMsecs = 2000;
+// The slowest effect: several seconds a frame at this size on a software renderer.
+constexpr int slowEffect = 6;
+constexpr int screenWidth = 3840;
+constexpr int screenHeight = 2160;
+
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+class TerminationTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void endsSoonAndByTheSignal_data();
+    void endsSoonAndByTheSignal();
+
+private:
+    QList<Window> children(Window window) const;
+    QSet<Window> viewableChildren(Window window) const;
+
+    std::unique_ptr<XServer> m_server;
+    Display* m_display = nullptr;
+};
+
+void TerminationTest::initTestCase()
+{
+    m_server = std::make_unique<XServer>(
+        QStringLiteral("Xvfb"), QStringList{QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight)});
+    QVERIFY2(!m_server->display().isEmpty(), "Xvfb did not start");
+    XSetErrorHandler(&ignoreXError);
+    m_display = XOpenDisplay(m_server->display().toLatin1().constData());
+    QVERIFY(m_display);
+}
+
+void TerminationTest::cleanupTestCase()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+    m_server.reset();
+}
+
+QList<Window> TerminationTest::children(Window window) const
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    QList<Window> result;
+    if (XQueryTree(m_display, window, &root, &parent, &list, &count) == 0)
+        return result;
+    for (unsigned i = 0; i < count; ++i)
+        result.append(list[i]);
+    if (list)
+        XFree(list);
+    return result;
+}
+
+QSet<Window> TerminationTest::viewableChildren(Window window) const
+{
+    QSet<Window> result;
+    for (const Window child : children(window)) {
+        XWindowAttributes state{};
+        if (XGetWindowAttributes(m_display, child, &state) && state.map_state == IsViewable)
+            result.insert(child);
+    }
+    return result;
+}
+
+void TerminationTest::endsSoonAndByTheSignal_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("inHostWindow");
+    QTest::addColumn<bool>("storesChoices");
+
+    QTest::newRow("saver while a slow frame is drawn") << "/s" << false << false;
+    QTest::newRow("preview in a large host while a slow frame is drawn") << "/p {id}" << true << false;
+    QTest::newRow("window id while a slow frame is drawn") << "-window-id {id}" << true << false;
+    QTest::newRow("root window while a slow frame is drawn") << "--root" << false << false;
+    QTest::newRow("settings dialog closes as by its Close button, keeping the choices")
+        << "" << false << true;
+}
+
+void TerminationTest::endsSoonAndByTheSignal()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, inHostWindow);
+    QFETCH(bool, storesChoices);
+
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    if (!storesChoices) {
+        QFile settings(sandbox.settingsFile());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nShader=" + QByteArray::number(slowEffect) + "\n");
+    }
+
+    const Window root = DefaultRootWindow(m_display);
+    Window host = root;
+    if (inHostWindow) {
+        host = XCreateSimpleWindow(m_display, root, 0, 0, screenWidth, screenHeight, 0, 0, 0x446688);
+        XMapWindow(m_display, host);
+        XSync(m_display, False);
+        arguments.replace(QLatin1String("{id}"), QString::number(host));
+    }
+    const QSet<Window> before = viewableChildren(host);
+
+    QProcess vorlan;
+    vorlan.setProcessEnvironment(sandbox.environment(m_server->display()));
+    vorlan.setProcessChannelMode(QProcess::ForwardedChannels);
+    vorlan.start(sandbox.executable(), arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    QVERIFY(vorlan.waitForStarted());
+
+    QElapsedTimer clock;
+    clock.start();
+    while ((viewableChildren(host) - before).isEmpty() && clock.elapsed() < startLimitMsecs &&
+           vorlan.state() == QProcess::Running)
+        QTest::qWait(50);
+    const bool shown = !(viewableChildren(host) - before).isEmpty();
+    // Into the first frames, which at this size take seconds each.
+    QTest::qWait(1000);
+    const bool running = vorlan.state() == QProcess::Running;
+
+    clock.restart();
+    ::kill(pid_t(vorlan.processId()), SIGTERM);
+    const bool ended = vorlan.waitForFinished(endLimitMsecs);
+    const qint64 endMsecs = clock.elapsed();
+    if (!ended) {
+        vorlan.kill();
+        vorlan.waitForFinished();
+    }
+    if (inHostWindow)
+        XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+
+    QVERIFY2(shown, "no window appeared");
+    QVERIFY2(running, "ended before the termination request");
+    QVERIFY2(ended,
+             qPrintable(QStringLiteral("still there %1 ms after the termination request").arg(endMsecs)));
+    qInfo("ended %lld ms after the termination request", endMsecs);
+    // For a process that died of a signal the toolkit reports the signal as the exit code.
+    QCOMPARE(vorlan.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(vorlan.exitCode(), SIGTERM);
+
+    if (storesChoices) {
+        QSettings stored(sandbox.settingsFile(), QSettings::IniFormat);
+        QVERIFY2(stored.contains(QStringLiteral("Shader")), "the dialog's choices were not stored");
+        QVERIFY(stored.contains(QStringLiteral("ManualClose")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TerminationTest)
+#include "tst_termination_e2e.moc"
