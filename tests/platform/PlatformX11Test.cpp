@@ -9,6 +9,9 @@
 #include "platform/ProcessorSpeed.h"
 
 #include <X11/Xlib.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -473,20 +476,39 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The brand leaves read straight through the compiler's own cpuid helper, laid out as the
+// processor documents them: the reference for the platform layer's reading. The kernel's
+// model name is not: it is read once at boot, and a virtual machine moved to another host
+// since then reports another processor.
+std::string brandFromCompilerCpuid()
+{
+    unsigned int registers[12] = {};
+    for (unsigned int leaf = 0; leaf < 3; ++leaf) {
+        unsigned int* r = registers + 4 * leaf;
+        if (!__get_cpuid(0x80000002u + leaf, &r[0], &r[1], &r[2], &r[3]))
+            return {};
+    }
+    char text[49] = {};
+    std::memcpy(text, registers, 48);
+    return std::string(text);
+}
+
 void testProcessorBrand()
 {
 #if defined(__x86_64__)
-    check::beginCase("processor brand is present and matches the kernel's model name");
+    check::beginCase("processor brand is present and matches the processor's brand leaves");
     const std::string brand = platform::processorBrand();
     std::printf("processor brand: \"%s\"\n", brand.c_str());
     CHECK(!brand.empty());
     CHECK(brand.size() <= 48);
     CHECK(brand.find('\0') == std::string::npos);
+    CHECK_EQ(brand, brandFromCompilerCpuid());
     std::ifstream cpuinfo("/proc/cpuinfo");
     std::string line;
     while (std::getline(cpuinfo, line)) {
         if (line.rfind("model name", 0) == 0) {
-            CHECK_EQ(trimmed(brand), trimmed(line.substr(line.find(':') + 1)));
+            std::printf("kernel's model name (read at boot): \"%s\"\n",
+                        trimmed(line.substr(line.find(':') + 1)).c_str());
             break;
         }
     }
