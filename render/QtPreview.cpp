@@ -20,10 +20,11 @@ QtPreview::QtPreview(platform::NativeWindow parentWindow, QWidget* parent)
     QGuiApplication::sync();
     m_embedded = platform::adoptWindow(window, m_parentWindow);
 
+    // The host counts device pixels; under a scale factor the widget's size is logical.
     const platform::WindowSize client = platform::clientSize(m_parentWindow);
     move(0, 0);
     if (client.width > 0 && client.height > 0)
-        resize(client.width, client.height);
+        resize(logicalSizeCovering(QSize(client.width, client.height), devicePixelRatioF()));
 
     m_checkTimer = std::make_unique<QTimer>(this);
     connect(m_checkTimer.get(), &QTimer::timeout, this, &QtPreview::checkParentWindow);
