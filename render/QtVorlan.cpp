@@ -4,6 +4,7 @@
 #include "render/QtGeometrySquare.h"
 #include "render/QtOpenGLShaderProgram.h"
 
+#include <QOpenGLContext>
 #include <QSettings>
 #include <QTimerEvent>
 #include <QVector2D>
@@ -108,6 +109,13 @@ QSize QtVorlan::minimumSizeHint() const
 QSize QtVorlan::sizeHint() const
 {
     return preferredSize(minimumSizeHint());
+}
+
+bool QtVorlan::canCreateContext()
+{
+    QOpenGLContext probe;
+    probe.setFormat(QSurfaceFormat::defaultFormat());
+    return probe.create();
 }
 
 QSize QtVorlan::devicePixels(const QSize& logical, qreal ratio)

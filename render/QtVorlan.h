@@ -37,6 +37,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // False where the display offers no OpenGL context at all (for one, an 8-bit X
+    // display without GLX): an effect widget must then not be created in a window.
+    static bool canCreateContext();
     // The frame buffer's size of a widget of `logical` size at device pixel ratio `ratio`.
     static QSize devicePixels(const QSize& logical, qreal ratio);
     // The smallest logical size whose frame buffer covers `device` pixels; exactly
