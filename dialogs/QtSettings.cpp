@@ -34,9 +34,9 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     auto* buildLabel = new QLabel(builtOnText(buildDate()), this);
 
     auto* group = new QGroupBox(this);
-    // Where no OpenGL context can be had, an effect widget in the dialog would break the
-    // painting of the whole window, which composes through OpenGL once it holds one. The
-    // widget then stays out of the window, never shown, and keeps only the choices.
+    // An effect widget has the toolkit compose the whole window through OpenGL; where no
+    // context can be had, nothing of the window would show. The widget then stays out of
+    // the window, never shown, and keeps only the choices.
     QWidget* picture = nullptr;
     if (QtVorlan::canCreateContext()) {
         m_preview = new QtVorlan(group);

@@ -31,9 +31,9 @@ QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent)
     QSurfaceFormat surfaceFormat = format();
     surfaceFormat.setSamples(samplesPerPixel);
     setFormat(surfaceFormat);
-    // The window composes the effect's frame with the raster content of its widgets. A
-    // display of 16 bits or fewer gives that content no alpha, and the opaque hole it
-    // leaves for this widget would cover the effect with black: the effect goes on top.
+    // The window composes the effect's frame with the raster content of its widgets. On
+    // a 16-bit display that content has no alpha, and the opaque hole it leaves for this
+    // widget would cover the effect with black: the effect goes on top.
     setAttribute(Qt::WA_AlwaysStackOnTop);
     m_geometry = std::make_unique<QtGeometrySquare>(this);
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);

@@ -38,7 +38,7 @@ public:
     QSize minimumSizeHint() const override;
 
     // False where the display offers no OpenGL context at all (for one, an 8-bit X
-    // display without GLX): an effect widget must then not be created in a window.
+    // display): an effect widget in a window would then keep all of it from showing.
     static bool canCreateContext();
     // The frame buffer's size of a widget of `logical` size at device pixel ratio `ratio`.
     static QSize devicePixels(const QSize& logical, qreal ratio);

@@ -454,18 +454,21 @@ void TestDisplay::withoutOpenGL_data()
 {
     QTest::addColumn<QStringList>("server");
     QTest::addColumn<QStringList>("environment");
-    // The toolkit finds no OpenGL for the 8-bit visuals; without GLX it would take EGL,
-    // so the 24-bit row turns the toolkit's OpenGL off altogether.
-    QTest::newRow("an 8-bit display") << xvfbScreen(8, QSize(800, 600)) << QStringList();
-    QTest::newRow("a 24-bit display with no OpenGL in the toolkit")
+    QTest::addColumn<bool>("painted");
+    // The toolkit finds no OpenGL for the 8-bit visuals, and draws no widgets there;
+    // without GLX it would take EGL, so the 24-bit row turns its OpenGL off altogether.
+    QTest::newRow("an 8-bit display: the dialog unpainted")
+        << xvfbScreen(8, QSize(800, 600)) << QStringList() << false;
+    QTest::newRow("a 24-bit display with no OpenGL in the toolkit: the dialog painted")
         << xvfbScreen(24, QSize(800, 600)) + QStringList{"-extension", "GLX"}
-        << QStringList{"QT_XCB_GL_INTEGRATION=none"};
+        << QStringList{"QT_XCB_GL_INTEGRATION=none"} << true;
 }
 
 void TestDisplay::withoutOpenGL()
 {
     QFETCH(QStringList, server);
     QFETCH(QStringList, environment);
+    QFETCH(bool, painted);
     const TestServer screen(server);
     QVERIFY2(screen.display(), "Xvfb did not start");
 
@@ -477,6 +480,10 @@ void TestDisplay::withoutOpenGL()
     // Long enough for the first paint, where the crash was.
     QTest::qWait(1500);
     QVERIFY2(dialog.isRunning(), "the dialog ended by itself");
+    // An effect widget in the window would have the toolkit compose all of it through
+    // OpenGL, and show nothing of it where that fails.
+    if (painted)
+        QVERIFY2(!isBlack(screen.display(), dialogWindows.first().toULong()), "the dialog shows nothing");
     runTool(screen.name(), {"windowfocus", "--sync", dialogWindows.first(), "key", "Escape"});
     QVERIFY2(dialog.endsCleanly(), "the dialog did not end cleanly on Escape");
     const QSettings stored(dialog.settingsFile(), QSettings::IniFormat);
