@@ -239,8 +239,10 @@ private slots:
 
 private:
     void addPictureColumns();
-    QImage renderFrame(const QString& display, const QStringList& environment);
+    QImage renderFrame(const QString& display, const QStringList& environment,
+                       const QSize& size = devicePixels);
     void comparePicture(Display* display, Window window, int tolerance, int bitsCut);
+    void comparePicture(Display* display, Window window, const QImage& reference, int tolerance, int bitsCut);
 
     QImage m_reference;
 };
@@ -289,14 +291,13 @@ void TestDisplay::initTestCase()
             m_reference.pixel(0, 0) != m_reference.pixel(319, 239));
 }
 
-QImage TestDisplay::renderFrame(const QString& display, const QStringList& environment)
+QImage TestDisplay::renderFrame(const QString& display, const QStringList& environment, const QSize& size)
 {
     Child frame(display, environment);
     const QString output = frame.filePath("frame.png");
     frame.start(VORLAN_FRAME_EXECUTABLE,
                 {"--effect", effect, "--time", pinnedEffectTime, "--size",
-                 QStringLiteral("%1x%2").arg(devicePixels.width()).arg(devicePixels.height()), "--output",
-                 output});
+                 QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "--output", output});
     if (!frame.endsCleanly())
         return QImage();
     return QImage(output).convertToFormat(QImage::Format_RGB32);
@@ -306,6 +307,12 @@ QImage TestDisplay::renderFrame(const QString& display, const QStringList& envir
 // and every frame at the pinned clock is the same one.
 void TestDisplay::comparePicture(Display* display, Window window, int tolerance, int bitsCut)
 {
+    comparePicture(display, window, m_reference, tolerance, bitsCut);
+}
+
+void TestDisplay::comparePicture(Display* display, Window window, const QImage& reference, int tolerance,
+                                 int bitsCut)
+{
     QElapsedTimer clock;
     clock.start();
     int difference = INT_MAX;
@@ -313,7 +320,7 @@ void TestDisplay::comparePicture(Display* display, Window window, int tolerance,
     while (clock.elapsed() < pictureLimitMsecs) {
         const QImage grab = grabWindow(display, window);
         size = grab.size();
-        difference = largestDifference(m_reference, grab, bitsCut);
+        difference = largestDifference(reference, grab, bitsCut);
         if (difference <= tolerance)
             break;
         QTest::qWait(250);
@@ -384,16 +391,25 @@ void TestDisplay::saver()
 }
 
 // The host window counts device pixels: the preview fills all of it (at 1.5 the
-// logical 213×160, which the toolkit's rounding makes 320×240 again).
+// logical 213×160, which the toolkit's rounding makes 320×240 again). Where no logical
+// size gives the host's size, the preview draws the next larger picture and the host
+// shows its top left corner.
 void TestDisplay::preview_data()
 {
     addPictureColumns();
     QTest::addColumn<QString>("option");
-    QTest::newRow("preview, unscaled") << 24 << QStringList() << "/p";
-    QTest::newRow("preview at factor 2") << 24 << QStringList{"QT_SCALE_FACTOR=2"} << "/p";
-    QTest::newRow("preview at factor 1.5") << 24 << QStringList{"QT_SCALE_FACTOR=1.5"} << "/p";
-    QTest::newRow("X11 window at factor 2") << 24 << QStringList{"QT_SCALE_FACTOR=2"} << "-window-id";
-    QTest::newRow("preview, 16-bit") << 16 << QStringList() << "/p";
+    QTest::addColumn<QSize>("host");
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("preview, unscaled") << 24 << QStringList() << "/p" << devicePixels << devicePixels;
+    QTest::newRow("preview at factor 2")
+        << 24 << QStringList{"QT_SCALE_FACTOR=2"} << "/p" << devicePixels << devicePixels;
+    QTest::newRow("preview at factor 1.5")
+        << 24 << QStringList{"QT_SCALE_FACTOR=1.5"} << "/p" << devicePixels << devicePixels;
+    QTest::newRow("odd host at factor 2, filled to its last pixel")
+        << 24 << QStringList{"QT_SCALE_FACTOR=2"} << "/p" << QSize(321, 241) << QSize(322, 242);
+    QTest::newRow("X11 window at factor 2")
+        << 24 << QStringList{"QT_SCALE_FACTOR=2"} << "-window-id" << devicePixels << devicePixels;
+    QTest::newRow("preview, 16-bit") << 16 << QStringList() << "/p" << devicePixels << devicePixels;
 }
 
 void TestDisplay::preview()
@@ -401,18 +417,26 @@ void TestDisplay::preview()
     QFETCH(int, depth);
     QFETCH(QStringList, environment);
     QFETCH(QString, option);
-    // The host a little larger than the screen's corner it sits in, so nothing clips it.
-    const TestServer screen(xvfbScreen(depth, devicePixels + QSize(40, 40)));
+    QFETCH(QSize, host);
+    QFETCH(QSize, picture);
+    // The screen a little larger than the host, so nothing clips it.
+    const TestServer screen(xvfbScreen(depth, host + QSize(40, 40)));
     QVERIFY2(screen.display(), "Xvfb did not start");
+    QImage reference = m_reference;
+    if (picture != devicePixels) {
+        const TestServer unscaled(xvfbScreen(24, picture));
+        reference = renderFrame(unscaled.name(), {}, picture).copy(QRect(QPoint(0, 0), host));
+        QCOMPARE(reference.size(), host);
+    }
     Display* display = screen.display();
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20,
-                                            unsigned(devicePixels.width()), unsigned(devicePixels.height()),
-                                            0, 0, WhitePixel(display, DefaultScreen(display)));
-    XMapWindow(display, host);
+    const Window hostWindow =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, unsigned(host.width()),
+                            unsigned(host.height()), 0, 0, WhitePixel(display, DefaultScreen(display)));
+    XMapWindow(display, hostWindow);
     XSync(display, False);
     Child preview(screen.name(), environment);
-    preview.start(VORLAN_EXECUTABLE, {option, QString::number(host)});
-    comparePicture(display, host, depth == 24 ? 0 : 8, depth == 24 ? 0 : 3);
+    preview.start(VORLAN_EXECUTABLE, {option, QString::number(hostWindow)});
+    comparePicture(display, hostWindow, reference, depth == 24 ? 0 : 8, depth == 24 ? 0 : 3);
     // How the preview ends with its host is the host-fault tests' subject: this one
     // ends it before the host goes.
 }
