@@ -30,6 +30,10 @@ QtApplication::QtApplication(int& argc, char** argv)
     setObjectName(QStringLiteral("QtApplication"));
     m_clock = std::make_unique<QElapsedTimer>();
     m_clock->start();
+    bool pinned = false;
+    const qint64 pinnedMsecs = qEnvironmentVariable("VORLAN_TEST_CLOCK_MSECS").toLongLong(&pinned);
+    if (pinned && pinnedMsecs >= 0)
+        m_pinnedMsecs = pinnedMsecs;
 }
 
 QtApplication::~QtApplication() = default;
@@ -51,7 +55,7 @@ QString QtApplication::writeLog(const QByteArray& bytes) const
 
 float QtApplication::elapsedMsecs() const
 {
-    return toFloatMsecs(m_clock->elapsed());
+    return toFloatMsecs(m_pinnedMsecs >= 0 ? m_pinnedMsecs : m_clock->elapsed());
 }
 
 QtApplication* QtApplication::instance()

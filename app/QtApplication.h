@@ -25,7 +25,9 @@ public:
     // or replaced. Returns the path written, empty when none was.
     QString writeLog(const QByteArray& bytes) const;
     // Milliseconds since the application object was created, as a float: exact up to
-    // 2^24 ms, in steps of 2 ms and more beyond.
+    // 2^24 ms, in steps of 2 ms and more beyond. A test hook holds the clock still:
+    // VORLAN_TEST_CLOCK_MSECS, read once here, makes it report that many milliseconds
+    // for ever, so that a test can compare frames drawn by separate processes.
     float elapsedMsecs() const;
 
     // Milliseconds as the float that elapsedMsecs() reports them.
@@ -38,4 +40,5 @@ private:
     QString m_logFilePath;
     QString m_userLogFilePath;
     std::unique_ptr<QElapsedTimer> m_clock;
+    qint64 m_pinnedMsecs = -1; // negative: the clock runs
 };

@@ -16,9 +16,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+// The fewest bits per pixel the toolkit draws widgets with on X11.
+constexpr int minimumPaintableDepth = 15;
+} // namespace
 
 QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -27,7 +34,23 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     auto* buildLabel = new QLabel(builtOnText(buildDate()), this);
 
     auto* group = new QGroupBox(this);
-    m_preview = new QtVorlan(group);
+    // An effect widget has the toolkit compose the whole window through OpenGL; where no
+    // context can be had, nothing of the window would show. The widget then stays out of
+    // the window, never shown, and keeps only the choices.
+    QWidget* picture = nullptr;
+    if (QtVorlan::canCreateContext()) {
+        m_preview = new QtVorlan(group);
+        picture = m_preview;
+    } else {
+        m_unshownPreview = std::make_unique<QtVorlan>();
+        m_preview = m_unshownPreview.get();
+        auto* noPicture =
+            new QLabel(QStringLiteral("No live preview: this display offers no OpenGL."), group);
+        noPicture->setAlignment(Qt::AlignCenter);
+        noPicture->setWordWrap(true);
+        noPicture->setMinimumSize(m_preview->minimumSizeHint());
+        picture = noPicture;
+    }
 
     auto* effects = new QComboBox(group);
     const char* const effectNames[] = {
@@ -51,7 +74,7 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
             [this](bool checked) { m_preview->setManualClose(checked); });
 
     auto* groupLayout = new QFormLayout(group);
-    groupLayout->addRow(m_preview);
+    groupLayout->addRow(picture);
     groupLayout->addRow(effects);
     groupLayout->addRow(separator);
     groupLayout->addRow(manualClose);
@@ -85,6 +108,16 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
 
     adjustSize();
     setFixedSize(size());
+
+    // The toolkit has no image format for the visuals of a display of fewer than 15
+    // bits (8-bit palettes among them): every widget's painting fails there, and the
+    // frame of a group box then crashes. The dialog stays unpainted but keeps working
+    // from the keyboard, Escape included.
+    const int depth = screen() ? screen()->depth() : 0;
+    if (depth > 0 && depth < minimumPaintableDepth) {
+        setUpdatesEnabled(false);
+        std::fprintf(stderr, "vorlan: the settings dialog cannot be drawn on this %d-bit display\n", depth);
+    }
 }
 
 // Runs before the children go, so the preview is still there to save.

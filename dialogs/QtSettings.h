@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include <memory>
+
 class QtVorlan;
 
 // The settings dialog: the effect list and the close policy with a live preview of
@@ -21,6 +23,7 @@ public:
 private:
     void showAbout();
 
-    // Owned by the group box.
+    // Owned by the group box, or by m_unshownPreview where no OpenGL context can be had.
     QtVorlan* m_preview = nullptr;
+    std::unique_ptr<QtVorlan> m_unshownPreview;
 };

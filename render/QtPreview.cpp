@@ -22,10 +22,8 @@ QtPreview::QtPreview(platform::NativeWindow parentWindow, QWidget* parent)
     QGuiApplication::sync();
     m_embedded = platform::adoptWindow(m_window, m_parentWindow);
 
-    const platform::WindowSize client = platform::clientSize(m_parentWindow);
     move(0, 0);
-    if (client.width > 0 && client.height > 0)
-        resize(client.width, client.height);
+    fitParentWindow();
 
     m_followTimer = std::make_unique<QTimer>(this);
     connect(m_followTimer.get(), &QTimer::timeout, this, &QtPreview::followParentWindow);
@@ -52,10 +50,18 @@ void QtPreview::followParentWindow()
         QCoreApplication::quit();
         return;
     }
+    fitParentWindow();
+}
+
+// The host counts device pixels; under a scale factor the widget's size is logical.
+// Only the size is compared: the toolkit may report the position of a window inside a
+// foreign one in screen coordinates.
+void QtPreview::fitParentWindow()
+{
     const platform::WindowSize client = platform::clientSize(m_parentWindow);
-    const QSize covered(client.width, client.height);
-    // Only the size is compared: the toolkit may report the position of a window
-    // inside a foreign one in screen coordinates.
-    if (!covered.isEmpty() && size() != covered)
-        setGeometry(0, 0, covered.width(), covered.height());
+    if (client.width <= 0 || client.height <= 0)
+        return;
+    const QSize covering = logicalSizeCovering(QSize(client.width, client.height), devicePixelRatioF());
+    if (size() != covering)
+        setGeometry(0, 0, covering.width(), covering.height());
 }

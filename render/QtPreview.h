@@ -30,6 +30,7 @@ protected:
 
 private:
     void followParentWindow();
+    void fitParentWindow();
 
     platform::NativeWindow m_parentWindow = 0;
     platform::NativeWindow m_window = 0;

@@ -5,6 +5,7 @@
 #include "render/QtGeometrySquare.h"
 #include "render/QtOpenGLShaderProgram.h"
 
+#include <QOpenGLContext>
 #include <QTimerEvent>
 #include <QVector2D>
 #include <QtMath>
@@ -22,6 +23,10 @@ QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent)
     QSurfaceFormat surfaceFormat = format();
     surfaceFormat.setSamples(samplesPerPixel);
     setFormat(surfaceFormat);
+    // The window composes the effect's frame with the raster content of its widgets. On
+    // a 16-bit display that content has no alpha, and the opaque hole it leaves for this
+    // widget would cover the effect with black: the effect goes on top.
+    setAttribute(Qt::WA_AlwaysStackOnTop);
     m_geometry = std::make_unique<QtGeometrySquare>(this);
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
     loadSettings();
@@ -96,6 +101,29 @@ QSize QtVorlan::sizeHint() const
     return preferredSize(minimumSizeHint());
 }
 
+bool QtVorlan::canCreateContext()
+{
+    QOpenGLContext probe;
+    probe.setFormat(QSurfaceFormat::defaultFormat());
+    return probe.create();
+}
+
+QSize QtVorlan::devicePixels(const QSize& logical, qreal ratio)
+{
+    // The toolkit's own rounding of the frame buffer's size.
+    return logical * ratio;
+}
+
+QSize QtVorlan::logicalSizeCovering(const QSize& device, qreal ratio)
+{
+    // The smallest logical length whose rounded device length reaches `length`.
+    const auto cover = [ratio](int length) {
+        const int logical = qCeil((length - 0.5) / ratio - 1e-9);
+        return qMax(0, logical);
+    };
+    return QSize(cover(device.width()), cover(device.height()));
+}
+
 void QtVorlan::initializeGL()
 {
     QOpenGLWidget::initializeGL();
@@ -111,13 +139,17 @@ void QtVorlan::initializeGL()
 
 void QtVorlan::resizeGL(int width, int height)
 {
+    // The sizes are logical; paintGL sets the viewport in the frame buffer's pixels.
     QOpenGLWidget::resizeGL(width, height);
-    glViewport(0, 0, width, height);
     setupProjection();
 }
 
 // A pixel the effect discards, and every pixel while no program is linked, shows
 // black: the toolkit may leave the last frame in the buffer otherwise.
+//
+// The effect's pixels are the frame buffer's, which under a scale factor are the
+// logical size times the device pixel ratio: iResolution and the viewport both count
+// those, as gl_FragCoord does, so a scaled screen shows the unscaled picture.
 //
 // While the widget is not visible there is nothing on screen to draw for. The toolkit
 // paints a widget from its resize event before showing it, and then again for its
@@ -127,11 +159,13 @@ void QtVorlan::paintGL()
     QOpenGLWidget::paintGL();
     if (!isVisible())
         return;
+    const QSize pixels = devicePixels(size(), devicePixelRatioF());
+    glViewport(0, 0, pixels.width(), pixels.height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!m_program->isLinked())
         return;
-    m_program->setUniformValue("iResolution", QVector2D(float(width()), float(height())));
+    m_program->setUniformValue("iResolution", QVector2D(float(pixels.width()), float(pixels.height())));
     m_program->setUniformValue("iTime", frameTime());
     m_geometry->draw();
 }

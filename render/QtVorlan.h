@@ -37,6 +37,15 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // False where the display offers no OpenGL context at all (for one, an 8-bit X
+    // display): an effect widget in a window would then keep all of it from showing.
+    static bool canCreateContext();
+    // The frame buffer's size of a widget of `logical` size at device pixel ratio `ratio`.
+    static QSize devicePixels(const QSize& logical, qreal ratio);
+    // The smallest logical size whose frame buffer covers `device` pixels; exactly
+    // `device` wherever the ratio allows it (always at whole ratios).
+    static QSize logicalSizeCovering(const QSize& device, qreal ratio);
+
     static QString fragmentPath(int index);
     static QString vertexPath();
 

@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-QtFrameWidget::QtFrameWidget(int effect, float time, const QSize& size) : m_time(time)
+QtFrameWidget::QtFrameWidget(int effect, float time, const QSize& size) : m_time(time), m_pixels(size)
 {
     setObjectName(QStringLiteral("QtFrameWidget"));
     setAttribute(Qt::WA_DontShowOnScreen);
@@ -14,6 +14,9 @@ bool QtFrameWidget::prepare()
 {
     if (!isVisible())
         show();
+    // The size asked for counts the frame's pixels; under a scale factor the widget's
+    // size is logical, and the ratio is known once the widget is on its screen.
+    resize(logicalSizeCovering(m_pixels, devicePixelRatioF()));
     // Grabbing once initialises the context and loads the program.
     grabFramebuffer();
     return isValid() && isProgramLinked();

@@ -5,7 +5,8 @@
 #include <QImage>
 
 // An effect widget drawn off screen at a fixed effect time: the frame tool's and the
-// tests' way to see exactly what the saver draws at that moment.
+// tests' way to see exactly what the saver draws at that moment. The size is in device
+// pixels, the size of the frame read back, under a scale factor too.
 class QtFrameWidget : public QtVorlan
 {
     Q_OBJECT
@@ -25,4 +26,5 @@ protected:
 
 private:
     float m_time = 0.0f;
+    QSize m_pixels;
 };
