@@ -72,8 +72,8 @@ Started startSaver(const std::string& saver, const std::string& arguments)
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     Started started;
-    started.ok = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                &started.info) != 0;
+    started.ok = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &started.info) != 0;
     return started;
 }
 
@@ -81,7 +81,8 @@ Started startSaver(const std::string& saver, const std::string& arguments)
 long long waitForExit(const Started& started, DWORD msecs)
 {
     const ULONGLONG start = GetTickCount64();
-    const bool ended = pumpUntil(msecs, [&] { return WaitForSingleObject(started.info.hProcess, 0) == WAIT_OBJECT_0; });
+    const bool ended =
+        pumpUntil(msecs, [&] { return WaitForSingleObject(started.info.hProcess, 0) == WAIT_OBJECT_0; });
     return ended ? static_cast<long long>(GetTickCount64() - start) : -1;
 }
 
@@ -232,17 +233,17 @@ int runLive(const std::string& saver, DWORD holdMsecs)
         children = directChildrenOf(host, started.info.dwProcessId);
         return !children.empty();
     });
-    check(appeared && children.size() == 1, "one child window of the saver in the host (" +
-                                                 std::to_string(children.size()) + ")");
+    check(appeared && children.size() == 1,
+          "one child window of the saver in the host (" + std::to_string(children.size()) + ")");
     if (appeared) {
         HWND child = children.front();
-        // Size and place settle after the first show; give them a moment.
+        // The child is adopted before it is shown, sized and placed: give those a moment.
         RECT placed{};
-        pumpUntil(5000, [&] {
+        pumpUntil(10000, [&] {
             GetWindowRect(child, &placed);
             MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&placed), 2);
             return placed.left == 0 && placed.top == 0 && placed.right == client.right &&
-                   placed.bottom == client.bottom;
+                   placed.bottom == client.bottom && IsWindowVisible(child);
         });
         std::printf("child rect in host client: %ld,%ld %ldx%ld\n", placed.left, placed.top,
                     placed.right - placed.left, placed.bottom - placed.top);
@@ -250,7 +251,8 @@ int runLive(const std::string& saver, DWORD holdMsecs)
         check(placed.right - placed.left == client.right && placed.bottom - placed.top == client.bottom,
               "child at the host's client size");
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-        check((style & WS_CHILD) && !(style & WS_POPUP), "child carries the child style, not the pop-up style");
+        check((style & WS_CHILD) && !(style & WS_POPUP),
+              "child carries the child style, not the pop-up style");
         check(IsWindowVisible(child) != 0, "child visible");
 
         PixelCounts counts;
@@ -268,12 +270,14 @@ int runLive(const std::string& saver, DWORD holdMsecs)
     std::fflush(stdout);
     pumpUntil(holdMsecs, [] { return false; });
 
-    check(WaitForSingleObject(started.info.hProcess, 0) == WAIT_TIMEOUT, "saver still running while the host lives");
+    check(WaitForSingleObject(started.info.hProcess, 0) == WAIT_TIMEOUT,
+          "saver still running while the host lives");
     DestroyWindow(host);
     const long long msecs = waitForExit(started, exitBoundMsecs);
     std::printf("saver ended %lld ms after the host window was destroyed\n", msecs);
     check(msecs >= 0, "saver ends within " + std::to_string(exitBoundMsecs) + " ms of the host going");
-    check(msecs >= 0 && exitCodeOf(started) == 0, "exit code 0 (" + std::to_string(exitCodeOf(started)) + ")");
+    check(msecs >= 0 && exitCodeOf(started) == 0,
+          "exit code 0 (" + std::to_string(exitCodeOf(started)) + ")");
     finish(started);
     return failures;
 }

@@ -39,6 +39,7 @@ shots=${VORLAN_E2E_SHOTS:-}
 
 servers=()
 saver_pid=
+preview_rendered=
 cleanup()
 {
     [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
@@ -67,15 +68,25 @@ check()
     fi
 }
 # Counts the PASS and FAIL lines another program printed, and shows them.
+# A FAIL line matching $known_limit is shown as XFAIL and counted apart.
+known=0
+known_limit=
 count_lines()
 {
     local line
     while IFS= read -r line; do
-        echo "$line"
         case $line in
         PASS*) passed=$((passed + 1)) ;;
-        FAIL*) failed=$((failed + 1)) ;;
+        FAIL*)
+            if [ -n "$known_limit" ] && [[ $line == *"$known_limit"* ]]; then
+                line="X$line (known Wine 8 limitation, see below)"
+                known=$((known + 1))
+            else
+                failed=$((failed + 1))
+            fi
+            ;;
         esac
+        echo "$line"
     done
 }
 
@@ -276,15 +287,43 @@ run_host()
     local host_pid=$!
     if [ "$1" = live ] && wait_for 900 grep -q READY "$out"; then
         shot preview-host
+        preview_rendered=$(offscreen_preview)
     fi
     wait "$host_pid"
     count_lines < <(tr -d '\r' <"$out" | sed -e 's/^\(PASS\|FAIL\) /\1 \/p '"$1"': /' -e '/^PASS\|^FAIL/!s/^/  /')
 }
 
+# Wine 8 draws an OpenGL child window into an off-screen X window of its own and
+# copies that into the top-level X window above it; when the top-level window
+# belongs to another process (the host), the child's process cannot name that X
+# window and the copy goes nowhere. So the host area keeps its own background
+# under Wine 8 while the same preview shows on Windows. What can be checked here
+# is that the preview renders: its off-screen window (the host's client size)
+# holds the effect. Prints "lit" or "dark".
+offscreen_preview()
+{
+    local id
+    for id in $(xwininfo -root -tree | awk '$0 ~ / 320x240\+0\+0 / && $2 == "(has" {print $1}'); do
+        import -window "$id" "$work/shots/offscreen.png" 2>/dev/null || continue
+        if awk -v s="$(convert "$work/shots/offscreen.png" -fill white +opaque black -colorspace gray \
+            -format '%[fx:mean]' info:)" 'BEGIN { exit !(s > 0.2) }'; then
+            echo lit
+            return
+        fi
+    done
+    echo dark
+}
+
 preview()
 {
     clear_registry
+    case $(wine --version 2>/dev/null) in
+    wine-8.*) known_limit="effect drawn in the host area" ;;
+    esac
     run_host live
+    check "/p live: the preview renders the effect (Wine's off-screen window of the child: $preview_rendered)" \
+        same "$preview_rendered" lit
+    known_limit=
     run_host dead
     run_host zero
 }
@@ -368,7 +407,9 @@ about()
     check "about: the settings dialog appears" [ -n "$settings" ]
     [ -n "$settings" ] || { stop_saver; return; }
     eval "$(xdotool getwindowgeometry --shell "$settings")"
-    sleep 1
+    sleep 3
+    import -window "$settings" "$work/shots/settings-live.png" 2>/dev/null
+    [ -n "$shots" ] && cp "$work/shots/settings-live.png" "$shots/"
     xdotool mousemove --window "$settings" $((WIDTH - 131)) $((HEIGHT - 24)) click 1
     if wait_for 300 has_windows 2; then
         about_window=$(saver_windows | grep -v "^$settings\$" | tail -1)
@@ -389,8 +430,6 @@ about()
         xdotool mousemove --window "$about_window" 10 10 key Escape
         sleep 1
     fi
-    shot settings-dialog
-    [ -n "$shots" ] && import -window "$settings" "$shots/settings-window.png"
     xdotool mousemove --window "$settings" 10 10 key Escape
     saver_exit 150
     check "about: the settings dialog closes with code 0 ($code)" same "$code" 0
@@ -453,5 +492,9 @@ case " $only " in
 esac
 
 echo "run time: $(($(date +%s) - started_at)) s"
+if [ "$known" -gt 0 ]; then
+    echo "$known known failure(s), not counted: Wine 8 does not copy an OpenGL child window into a"
+    echo "top-level window of another process, so the preview cannot show inside the host there."
+fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
