@@ -396,8 +396,12 @@ page_rows()
 # The About dialog, opened with the settings dialog's About button. Each figure
 # sits right of its label; with the figure missing, a row ends where its label
 # does, short of the shares below (the labels' widths in Wine's default font).
+# Where the tabs and the page lie in the dialog, and where the settings dialog's
+# About button lies from its bottom-right corner, as that font lays them out.
 about_tab_y=103
 about_page=282x130+12+116
+about_button_from_right=131
+about_button_from_bottom=24
 about()
 {
     clear_registry
@@ -410,7 +414,8 @@ about()
     sleep 3
     import -window "$settings" "$work/shots/settings-live.png" 2>/dev/null
     [ -n "$shots" ] && cp "$work/shots/settings-live.png" "$shots/"
-    xdotool mousemove --window "$settings" $((WIDTH - 131)) $((HEIGHT - 24)) click 1
+    xdotool mousemove --window "$settings" $((WIDTH - about_button_from_right)) \
+        $((HEIGHT - about_button_from_bottom)) click 1
     if wait_for 300 has_windows 2; then
         about_window=$(saver_windows | grep -v "^$settings\$" | tail -1)
     fi
