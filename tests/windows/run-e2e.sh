@@ -90,16 +90,18 @@ count_lines()
     done
 }
 
-# An X server of this run; its display is printed once it accepts clients.
+# Starts an X server of this run (in this shell, so cleanup knows it) and sets
+# server_display once it accepts clients.
+server_display=
 start_server()
 {
-    local file=$work/display.$RANDOM
+    local file=$work/display.${#servers[@]}
     : >"$file"
     "$@" -displayfd 7 -noreset 7>"$file" >/dev/null 2>&1 &
     servers+=($!)
     for _ in $(seq 100); do
         if [ -s "$file" ]; then
-            echo ":$(tr -d '\n' <"$file")"
+            server_display=:$(tr -d '\n' <"$file")
             return 0
         fi
         sleep 0.1
@@ -466,10 +468,11 @@ check "preview host built" x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -We
     -o "$host_exe" "$here/PreviewHost.cpp" -lgdi32
 
 echo "== one monitor (Xvfb 800x600)"
-if ! outer=$(start_server Xvfb -screen 0 800x600x24 -nolisten tcp); then
+if ! start_server Xvfb -screen 0 800x600x24 -nolisten tcp; then
     echo "FAIL Xvfb did not start"
     exit 1
 fi
+outer=$server_display
 export DISPLAY=$outer
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
@@ -487,8 +490,8 @@ case " $only " in
     # Wine reads the monitors when it starts: a new display needs a new Wine.
     wineserver -k
     wineserver -w
-    if nested=$(DISPLAY=$outer start_server Xephyr +xinerama -extension RANDR -screen 640x480 -screen 640x480 -ac); then
-        export DISPLAY=$nested
+    if DISPLAY=$outer start_server Xephyr +xinerama -extension RANDR -screen 640x480 -screen 640x480 -ac; then
+        export DISPLAY=$server_display
         saver_two_monitors
     else
         check "Xephyr started" false
