@@ -7,7 +7,7 @@ packages=(
     cmake make g++ pkg-config
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
     xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 icoutils
     clang-14 libclang-rt-14-dev
 )
 
