@@ -127,18 +127,32 @@ echo "DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 
+# Qt Test writes to the debugger instead of stdout when the program has no console, as
+# under Wine with its output in a pipe or file: the log goes to a file, shown afterwards.
+run_qt_test()
+{
+    local exe=$1 log
+    shift
+    log=$scratch/$(basename "$exe" .exe)-$RANDOM.txt
+    echo "+ wine $exe $*"
+    local status=0
+    wine "$exe" -o "$(winepath -w "$log"),txt" "$@" || status=$?
+    [ -f "$log" ] && tr -d '\r' <"$log"
+    return $status
+}
+
 failed=()
 for suite in "${suites[@]}"; do
     step "${suite#*/}.exe (Wine)"
-    if ! run wine "$build/tests/$suite.exe"; then
+    if ! run_qt_test "$build/tests/$suite.exe"; then
         failed+=("${suite#*/}")
     fi
 done
 
 step "Settings went to the registry"
 # The registry test alone, then the value it left, read by Wine's own reg tool.
-if ! run wine "$build/tests/render/tst_render.exe" settingsLiveInRegistry ||
-    ! run wine reg query 'HKCU\Software\tst_render' /v Shader | tee "$scratch/reg.txt" ||
+if ! run_qt_test "$build/tests/render/tst_render.exe" settingsLiveInRegistry ||
+    ! run wine reg query 'HKCU\Software\tst_render\OrganizationDefaults' /v Shader | tee "$scratch/reg.txt" ||
     ! grep -Eq 'Shader[[:space:]]+REG_[A-Z]+[[:space:]]+(0x)?3' "$scratch/reg.txt"; then
     failed+=("settings in the registry")
 fi

@@ -204,8 +204,10 @@ void TestRender::settingsLiveInRegistry()
     widget.setShader(3);
     widget.setManualClose(true);
     widget.saveSettings();
-    // The per-user key named after the program, read past the store the widget uses.
-    const QString key = "HKEY_CURRENT_USER\\Software\\" + QCoreApplication::applicationName();
+    // The per-user key named after the program, read past the store the widget uses. With
+    // no application name the toolkit keeps the organization's values in a subkey.
+    const QString key =
+        "HKEY_CURRENT_USER\\Software\\" + QCoreApplication::applicationName() + "\\OrganizationDefaults";
     QSettings registry(key, QSettings::NativeFormat);
     QCOMPARE(registry.value("Shader").toInt(), 3);
     QCOMPARE(registry.value("ManualClose").toBool(), true);
