@@ -162,10 +162,13 @@ mkdir -p "$scratch/frames"
 for effect in 0 1 2 3 4 5 6 7; do
     windows_png=$scratch/frames/windows-$effect.png
     linux_png=$scratch/frames/linux-$effect.png
-    wine "$build/vorlan-frame.exe" --effect "$effect" --time "$frame_time" --size "$frame_size" \
-        --output "$(winepath -w "$windows_png")"
-    QT_QPA_PLATFORM=$linux_qpa "$linux_build/vorlan-frame" --effect "$effect" --time "$frame_time" \
-        --size "$frame_size" --output "$linux_png"
+    if ! wine "$build/vorlan-frame.exe" --effect "$effect" --time "$frame_time" --size "$frame_size" \
+        --output "$(winepath -w "$windows_png")" ||
+        ! QT_QPA_PLATFORM=$linux_qpa "$linux_build/vorlan-frame" --effect "$effect" --time "$frame_time" \
+            --size "$frame_size" --output "$linux_png"; then
+        failed+=("frame of effect $effect not drawn")
+        continue
+    fi
     # -metric AE: the number of pixels that differ.
     differing=$(compare -metric AE "$windows_png" "$linux_png" null: 2>&1) || true
     echo "effect $effect: $differing pixels differ"
