@@ -12,3 +12,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # One self-contained file per program: no MinGW runtime DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release programs without symbols: 19 MB each instead of 33.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

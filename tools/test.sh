@@ -12,7 +12,7 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 "$root/tools/install-deps.sh" test
 
 echo "== Windows platform layer (MinGW-w64, Wine)"
-"$root/tools/test-platform-win32.sh"
+"$root/tools/test-windows.sh"
 
 run_suite() {
     local dir="$1"

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -74,6 +76,17 @@ QComboBox* effectListOf(QWidget& dialog)
 QCheckBox* checkBoxOf(QWidget& dialog)
 {
     return dialog.findChild<QCheckBox*>();
+}
+
+// A click where the style takes clicks: the box and its text. The widget's middle can lie
+// past the text when the row is wider than the text, as it is with the Windows style.
+void clickCheckBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect clickable = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, clickable.center());
 }
 
 QPushButton* buttonOf(QWidget& dialog, const QString& text)
@@ -366,9 +379,9 @@ void SettingsTest::togglingTwiceStoresTheOpeningValue()
     bool checkedBetween = expected;
     runModal(*dialog, [&] {
         QCheckBox* box = checkBoxOf(*dialog);
-        QTest::mouseClick(box, Qt::LeftButton);
+        clickCheckBox(box);
         checkedBetween = box->isChecked();
-        QTest::mouseClick(box, Qt::LeftButton);
+        clickCheckBox(box);
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
     });
     QCOMPARE(checkedBetween, !expected);
@@ -446,7 +459,7 @@ void SettingsTest::closingStoresTheLastChoice()
         list->setFocus();
         for (int step = 0; step < picked; ++step)
             QTest::keyClick(list, Qt::Key_Down);
-        QTest::mouseClick(checkBoxOf(*dialog), Qt::LeftButton);
+        clickCheckBox(checkBoxOf(*dialog));
         if (byCloseButton)
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
                               Qt::LeftButton);

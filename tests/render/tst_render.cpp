@@ -84,6 +84,7 @@ private slots:
     void settingsRead_data();
     void settingsRead();
     void settingsRoundTrip();
+    void settingsLiveInRegistry();
 
     void quadBuffers();
     void loaderLeavesLastLog_data();
@@ -192,6 +193,27 @@ void TestRender::settingsRoundTrip()
     QtVorlan widget;
     QCOMPARE(widget.shader(), 6);
     QCOMPARE(widget.manualClose(), true);
+}
+
+void TestRender::settingsLiveInRegistry()
+{
+#ifndef Q_OS_WIN
+    QSKIP("The registry is the settings store on Windows only");
+#else
+    QtVorlan widget;
+    widget.setShader(3);
+    widget.setManualClose(true);
+    widget.saveSettings();
+    // The per-user key named after the program, read past the store the widget uses. With
+    // no application name the toolkit keeps the organization's values in a subkey.
+    const QString key =
+        "HKEY_CURRENT_USER\\Software\\" + QCoreApplication::applicationName() + "\\OrganizationDefaults";
+    QSettings registry(key, QSettings::NativeFormat);
+    QCOMPARE(registry.value("Shader").toInt(), 3);
+    QCOMPARE(registry.value("ManualClose").toBool(), true);
+    QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString()).fileName(),
+             "\\" + key);
+#endif
 }
 
 void TestRender::quadBuffers()

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Makes the static Qt 5.15.8 for 64-bit Windows (MinGW-w64, posix threads) that the
+# Windows build links against, and prints its folder. Reuses it when it is there.
+#
+#   tools/windows-toolkit.sh
+#
+# Folder: $VORLAN_QT_MINGW, default ~/.cache/vorlan/qt5-mingw64-5.15.8.
+# With VORLAN_QT_MINGW_ARCHIVE naming a .tar.xz that unpacks to one folder holding
+# lib/cmake/Qt5, that archive is unpacked there. Otherwise Qt is built from Debian's
+# own qtbase source package (about 30 minutes on two cores): a deb-src entry for the
+# machine's Debian archive is added when there is none, then apt-get source,
+# configure, make and make install.
+#
+# Needs: g++-mingw-w64-x86-64-posix, make, perl, python3, dpkg-dev (for apt-get source).
+set -euo pipefail
+
+qt_version=5.15.8
+prefix=${VORLAN_QT_MINGW:-$HOME/.cache/vorlan/qt5-mingw64-$qt_version}
+
+# Qt's CMake package files are the last thing make install writes.
+complete()
+{
+    [ -f "$prefix/lib/cmake/Qt5/Qt5Config.cmake" ] &&
+        [ -f "$prefix/plugins/platforms/libqwindows.a" ]
+}
+
+if complete; then
+    echo "$prefix"
+    exit 0
+fi
+
+say()
+{
+    echo "windows-toolkit: $*" >&2
+}
+
+if [ -n "${VORLAN_QT_MINGW_ARCHIVE:-}" ]; then
+    if [ ! -f "$VORLAN_QT_MINGW_ARCHIVE" ]; then
+        say "no such archive: $VORLAN_QT_MINGW_ARCHIVE"
+        exit 1
+    fi
+    say "unpacking $VORLAN_QT_MINGW_ARCHIVE into $prefix"
+    unpack=$(mktemp -d "$(dirname "$prefix")/.unpack.XXXXXX" 2>/dev/null ||
+        { mkdir -p "$(dirname "$prefix")" && mktemp -d "$(dirname "$prefix")/.unpack.XXXXXX"; })
+    trap 'rm -rf "$unpack"' EXIT
+    tar -xJf "$VORLAN_QT_MINGW_ARCHIVE" -C "$unpack"
+    top=$(find "$unpack" -mindepth 1 -maxdepth 1 -type d)
+    if [ "$(printf '%s\n' "$top" | wc -l)" -ne 1 ] || [ ! -d "$top/lib/cmake/Qt5" ]; then
+        say "the archive does not hold one Qt folder with lib/cmake/Qt5"
+        exit 1
+    fi
+    rm -rf "$prefix"
+    mv "$top" "$prefix"
+    complete || { say "the unpacked folder lacks the Windows platform plugin"; exit 1; }
+    echo "$prefix"
+    exit 0
+fi
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# apt-get source needs a deb-src entry for the same archive and suites as the
+# machine's deb entries, in either of apt's two formats.
+have_deb_src()
+{
+    grep -Eqs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
+        grep -Eqs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources
+}
+
+add_deb_src()
+{
+    local sources=/etc/apt/sources.list.d/vorlan-deb-src
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        # deb822: every stanza of type deb again as deb-src.
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types:[^\n]*deb([ \n]|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+            /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources.sources" >/dev/null
+    else
+        grep -Ehs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' | $sudo tee "$sources.list" >/dev/null
+    fi
+}
+
+if ! have_deb_src; then
+    say "adding deb-src entries for the machine's Debian archive"
+    add_deb_src
+fi
+command -v dpkg-source >/dev/null || $sudo apt-get install -y -qq --no-install-recommends dpkg-dev
+$sudo apt-get update -qq
+
+if [ -n "${VORLAN_QT_MINGW_WORK:-}" ]; then
+    work=$VORLAN_QT_MINGW_WORK
+else
+    work=$(mktemp -d /tmp/vorlan-qt-mingw.XXXXXX)
+    trap 'rm -rf "$work"' EXIT
+fi
+mkdir -p "$work/bin"
+# apt fetches as its own user, which must be able to write here.
+chmod 755 "$work"
+# Debian's plain x86_64-w64-mingw32-g++ is the win32-threads variant; Qt's configure
+# calls the plain names, so links to the posix variant come first on PATH.
+for tool in gcc g++ c++ cpp; do
+    ln -sf "/usr/bin/x86_64-w64-mingw32-$tool-posix" "$work/bin/x86_64-w64-mingw32-$tool"
+done
+export PATH="$work/bin:$PATH"
+
+cd "$work"
+say "fetching Debian's qtbase source into $work"
+apt-get source --download-only qtbase-opensource-src >/dev/null
+orig=$(ls qtbase-opensource-src_${qt_version}*.orig.tar.xz 2>/dev/null | head -n 1)
+if [ -z "$orig" ]; then
+    say "Debian's qtbase source is not version $qt_version: $(ls qtbase-opensource-src_*.orig.tar.* 2>/dev/null)"
+    exit 1
+fi
+rm -rf "qtbase-everywhere-src-$qt_version"
+tar -xJf "$orig"
+cd "qtbase-everywhere-src-$qt_version"
+
+# Core, Gui, Widgets, OpenGL, Test and the Windows platform plugin, static with the
+# runtime linked in. Debian's source lacks the tablet header, so no tablet events.
+say "configuring"
+./configure -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
+    -prefix "$prefix" -opensource -confirm-license -release -static -static-runtime \
+    -opengl desktop -nomake examples -nomake tests -no-dbus -no-icu \
+    -no-sql-sqlite -no-sql-odbc -no-sql-psql -no-sql-mysql \
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz -no-openssl \
+    -no-feature-sql -no-feature-network -no-feature-concurrent -no-feature-xml \
+    -no-feature-tabletevent
+# VORLAN_QT_MINGW_CONFIGURE_ONLY=1 stops here, to try the steps above quickly.
+if [ "${VORLAN_QT_MINGW_CONFIGURE_ONLY:-}" = 1 ]; then
+    say "configured in $work; stopping before make as asked"
+    exit 0
+fi
+say "building (about 30 minutes on two cores)"
+make -j"$(nproc)"
+make install
+complete || { say "make install left no Windows platform plugin in $prefix"; exit 1; }
+echo "$prefix"
