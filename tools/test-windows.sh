@@ -127,6 +127,12 @@ echo "DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 
+# Wine's drive Z: is the Unix root.
+windows_path()
+{
+    local path=$1
+    echo "Z:${path//\//\\}"
+}
 # Qt Test writes to the debugger instead of stdout when the program has no console, as
 # under Wine with its output in a pipe or file: the log goes to a file, shown afterwards.
 run_qt_test()
@@ -136,7 +142,7 @@ run_qt_test()
     log=$scratch/$(basename "$exe" .exe)-$RANDOM.txt
     echo "+ wine $exe $*"
     local status=0
-    wine "$exe" -o "$(winepath -w "$log"),txt" "$@" || status=$?
+    wine "$exe" -o "$(windows_path "$log"),txt" "$@" || status=$?
     [ -f "$log" ] && tr -d '\r' <"$log"
     return $status
 }
@@ -163,7 +169,7 @@ for effect in 0 1 2 3 4 5 6 7; do
     windows_png=$scratch/frames/windows-$effect.png
     linux_png=$scratch/frames/linux-$effect.png
     if ! wine "$build/vorlan-frame.exe" --effect "$effect" --time "$frame_time" --size "$frame_size" \
-        --output "$(winepath -w "$windows_png")" ||
+        --output "$(windows_path "$windows_png")" ||
         ! QT_QPA_PLATFORM=$linux_qpa "$linux_build/vorlan-frame" --effect "$effect" --time "$frame_time" \
             --size "$frame_size" --output "$linux_png"; then
         failed+=("frame of effect $effect not drawn")
