@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the Windows platform layer
+# Installs what is missing, builds, and runs every test: the Windows programs
 # under Wine, the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the whole suite on the normal build, each GUI test under a virtual X server.
 set -euo pipefail
@@ -11,7 +11,7 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 "$root/tools/install-deps.sh" test
 
-echo "== Windows platform layer (MinGW-w64, Wine)"
+echo "== Windows: cross build, tests and end-to-end runs under Wine"
 "$root/tools/test-windows.sh"
 
 run_suite() {
