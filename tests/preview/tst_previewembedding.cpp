@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../X11Windows.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -138,18 +140,7 @@ Window PreviewEmbeddingTest::createHost(int width, int height)
 
 QList<Window> PreviewEmbeddingTest::children(Window window) const
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* list = nullptr;
-    unsigned count = 0;
-    QList<Window> result;
-    if (XQueryTree(m_display, window, &root, &parent, &list, &count) == 0)
-        return result;
-    for (unsigned i = 0; i < count; ++i)
-        result.append(list[i]);
-    if (list)
-        XFree(list);
-    return result;
+    return childWindows(m_display, window);
 }
 
 QSet<Window> PreviewEmbeddingTest::viewableTopLevels() const

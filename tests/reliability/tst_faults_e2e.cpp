@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../X11Windows.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -256,15 +258,7 @@ void FaultsTest::runPreview(const Sandbox& sandbox, bool otherUser)
     clock.start();
     bool embedded = false;
     while (!embedded && clock.elapsed() < startLimitMsecs && vorlan.state() == QProcess::Running) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(m_display, host, &root, &parent, &children, &count)) {
-            embedded = count == 1;
-            if (children)
-                XFree(children);
-        }
+        embedded = childWindows(m_display, host).size() == 1;
         QTest::qWait(50);
     }
     QTest::qWait(300);

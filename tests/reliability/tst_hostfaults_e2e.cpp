@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include "../X11Windows.h"
+
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -97,13 +99,7 @@ bool HostFaultsTest::waitForChildren(Window host, int count, QProcess& vorlan)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < startLimitMsecs && vorlan.state() == QProcess::Running) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned found = 0;
-        if (XQueryTree(m_display, host, &root, &parent, &children, &found) && children)
-            XFree(children);
-        if (int(found) >= count)
+        if (childWindows(m_display, host).size() >= count)
             return true;
         QTest::qWait(50);
     }

@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "../X11Windows.h"
+
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -70,18 +72,7 @@ void TerminationTest::cleanupTestCase()
 
 QList<Window> TerminationTest::children(Window window) const
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* list = nullptr;
-    unsigned count = 0;
-    QList<Window> result;
-    if (XQueryTree(m_display, window, &root, &parent, &list, &count) == 0)
-        return result;
-    for (unsigned i = 0; i < count; ++i)
-        result.append(list[i]);
-    if (list)
-        XFree(list);
-    return result;
+    return childWindows(m_display, window);
 }
 
 QSet<Window> TerminationTest::viewableChildren(Window window) const
