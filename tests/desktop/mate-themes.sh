@@ -8,32 +8,9 @@
 set -uo pipefail
 build="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-xserver=""
-cleanup() {
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"
-
-if ! DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
-    cat "$work/install.log"
-    echo "FAIL: install"
-    exit 1
-fi
-chmod -R a+rX "$work/root"
-
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xserver=$!
-for _ in $(seq 100); do
-    display="$(head -n1 "$work/display" 2>/dev/null)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "${display:-}" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-exec 3>&-
+# shellcheck source=installed.sh
+. "$here/installed.sh"
+installed_on_display "$build" 1280x1024
 
 user=()
 [ "$(id -u)" -eq 0 ] && user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)

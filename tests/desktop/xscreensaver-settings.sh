@@ -24,20 +24,9 @@ if [ ! -d "$config_dir" ]; then
     exit 77
 fi
 
-work="$(mktemp -d)"
-xserver=""
-cleanup() {
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"
-
-if ! DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
-    cat "$work/install.log"
-    echo "FAIL: install"
-    exit 1
-fi
+# shellcheck source=installed.sh
+. "$here/installed.sh"
+installed_on_display "$build" 1920x1080
 installed_xml="$work/root$config_dir/vorlan.xml"
 [ -f "$installed_xml" ] || { echo "FAIL: the install has no $config_dir/vorlan.xml"; exit 1; }
 
@@ -50,17 +39,6 @@ programs:								      \
   GL:		vorlan --root						    \n
 END
 chown -R nobody:nogroup "$home"
-
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xserver=$!
-for _ in $(seq 100); do
-    display="$(head -n1 "$work/display" 2>/dev/null)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "${display:-}" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-exec 3>&-
 
 # Screenshots are taken as nobody into the temporary folder, then copied.
 shot=""
