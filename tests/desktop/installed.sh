@@ -1,6 +1,7 @@
 # Sourced by the desktop tests: a temporary folder ($work, removed on exit) holding the
-# build installed under DESTDIR ($work/root, prefix /usr), and a private X server
-# ($display) of the given size, stopped on exit.
+# build installed under DESTDIR ($work/root, prefix /usr) and a copy of the probes
+# ($probes: the checkout may sit in a folder other users cannot enter), and a private X
+# server ($display) of the given size, stopped on exit.
 #   installed_on_display BUILD_DIR SCREEN_SIZE
 work=""
 xserver=""
@@ -20,7 +21,10 @@ installed_on_display() {
         echo "FAIL: install"
         exit 1
     fi
-    chmod -R a+rX "$work/root"
+    probes="$work/probes"
+    mkdir "$probes"
+    cp "$here"/*.py "$probes/"
+    chmod -R a+rX "$work/root" "$probes"
 
     exec 3<> "$work/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &

@@ -32,7 +32,7 @@ for row in "${rows[@]}"; do
             mate-screensaver-preferences 2>"$HOME/preferences.log" & preferences=$!
             /usr/bin/python3 "$1/list_probe.py" mate-screensaver-preferences Vorlan; result=$?
             kill $preferences 2>/dev/null; wait $preferences 2>/dev/null
-            exit $result' sh "$here" 2>&1 | grep -v '^dbus-daemon\|SpiRegistry'
+            exit $result' sh "$probes" 2>&1 | grep -v '^dbus-daemon\|SpiRegistry'
     actual=${PIPESTATUS[0]}
     if [ "$actual" -eq "$expected" ]; then
         echo "ok   $label"

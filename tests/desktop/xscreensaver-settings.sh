@@ -61,7 +61,7 @@ unshare --mount --propagation private sh -c '
             /usr/bin/python3 \"$6/settings_probe.py\" \"$7\" \"$8\"; result=\$?
             kill \$settings 2>/dev/null; wait \$settings 2>/dev/null
             exit \$result"
-' sh "$work/config" "$config_dir" "$home" "$display" "$work/root" "$here" "$installed_xml" "$shot"
+' sh "$work/config" "$config_dir" "$home" "$display" "$work/root" "$probes" "$installed_xml" "$shot"
 result=$?
 if [ -n "$screenshots" ]; then
     mkdir -p "$screenshots" && cp "$work"/shots/*.png "$screenshots/"

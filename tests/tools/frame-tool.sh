@@ -12,13 +12,16 @@ export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 
 # name | environment (env arguments) | tool arguments | exit code | text shown | text never shown
-# (DISPLAY=:65000 names no server: those rows end before the toolkit would open one.)
+# (DISPLAY=:65000 names no server: those rows end before the toolkit would open one.
+# The toolkit's off-screen platform never frees its screen, which a leak-checking build
+# would report at exit: that row checks the tool's message with leak checks off.)
+no_leak_check="ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0"
 rows=(
     "--help prints the usage|DISPLAY=:65000|--help|0|usage: vorlan-frame --effect N|needs a value"
     "-h prints the usage|DISPLAY=:65000|-h|0|  --bench SECONDS|needs a value"
     "an effect that does not exist says so|DISPLAY=:65000|--effect 12 --output $work/a.png|2|effect 12 does not exist (the effects are 0 to 7)|.log"
     "no display is one clear line, no abort|-u DISPLAY -u QT_QPA_PLATFORM|--effect 3 --output $work/a.png|1|vorlan-frame: no X display (DISPLAY is not set)|could not connect"
-    "no OpenGL says so, not see the log|-u DISPLAY QT_QPA_PLATFORM=offscreen|--effect 3 --output $work/a.png|1|vorlan-frame: no OpenGL context could be created on the platform \"offscreen\"|.log"
+    "no OpenGL says so, not see the log|-u DISPLAY QT_QPA_PLATFORM=offscreen $no_leak_check|--effect 3 --output $work/a.png|1|vorlan-frame: no OpenGL context could be created on the platform \"offscreen\"|.log"
 )
 
 for row in "${rows[@]}"; do
