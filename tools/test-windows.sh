@@ -11,6 +11,7 @@
 #     defaults: build-win and build-win-linux (only vorlan-frame is built there)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/test-env.sh"
 build=${1:-$root/build-win}
 linux_build=${2:-$root/build-win-linux}
 started=$(date +%s)

@@ -4,6 +4,7 @@
 # and the whole suite on the normal build, each GUI test under a virtual X server.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tools/test-env.sh"
 export QT_QPA_PLATFORM=xcb
 # A private runtime folder keeps the toolkit quiet and the tests off the user's.
 export XDG_RUNTIME_DIR="$(mktemp -d)"

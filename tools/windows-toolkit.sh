@@ -4,15 +4,24 @@
 #
 #   tools/windows-toolkit.sh
 #
+# Standard output carries that one line and nothing else, so that callers can read
+# it with $(...); every message goes to standard error, and the long build's own
+# output to a log file beside the folder, which a failure names.
+#
 # Folder: $VORLAN_QT_MINGW, default ~/.cache/vorlan/qt5-mingw64-5.15.8.
 # With VORLAN_QT_MINGW_ARCHIVE naming a .tar.xz that unpacks to one folder holding
 # lib/cmake/Qt5, that archive is unpacked there. Otherwise Qt is built from Debian's
-# own qtbase source package (about 30 minutes on two cores): a deb-src entry for the
-# machine's Debian archive is added when there is none, then apt-get source,
-# configure, make and make install.
+# own qtbase source package (about 75 minutes on two cores, 1.2 GB of disk while
+# building): a deb-src entry for the machine's Debian archive is added when there is
+# none, then apt-get source, configure, make and make install.
+# VORLAN_QT_MINGW_SOURCE names an unpacked qtbase source folder to build instead of
+# fetching one (the tests give a small stand-in there).
 #
 # Needs: g++-mingw-w64-x86-64-posix, make, perl, python3, dpkg-dev (for apt-get source).
 set -euo pipefail
+
+# From here on, standard output is standard error; the folder is printed to fd 3.
+exec 3>&1 1>&2
 
 qt_version=5.15.8
 prefix=${VORLAN_QT_MINGW:-$HOME/.cache/vorlan/qt5-mingw64-$qt_version}
@@ -25,7 +34,7 @@ complete()
 }
 
 if complete; then
-    echo "$prefix"
+    echo "$prefix" >&3
     exit 0
 fi
 
@@ -52,51 +61,50 @@ if [ -n "${VORLAN_QT_MINGW_ARCHIVE:-}" ]; then
     rm -rf "$prefix"
     mv "$top" "$prefix"
     complete || { say "the unpacked folder lacks the Windows platform plugin"; exit 1; }
-    echo "$prefix"
+    echo "$prefix" >&3
     exit 0
 fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+mkdir -p "$(dirname "$prefix")"
+log=$(dirname "$prefix")/qt5-mingw64-$qt_version-build.log
+: >"$log"
 
-# apt-get source needs a deb-src entry for the same archive and suites as the
-# machine's deb entries, in either of apt's two formats.
-have_deb_src()
+# Runs a long step with its output in the log, a line on standard error every three
+# minutes so the user sees it is alive, and the log's tail when it fails.
+logged()
 {
-    grep -Eqs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
-        grep -Eqs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources
-}
-
-add_deb_src()
-{
-    local sources=/etc/apt/sources.list.d/vorlan-deb-src
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        # deb822: every stanza of type deb again as deb-src.
-        awk 'BEGIN { RS = ""; ORS = "\n\n" }
-             /(^|\n)Types:[^\n]*deb([ \n]|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-            /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources.sources" >/dev/null
-    else
-        grep -Ehs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
-            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' | $sudo tee "$sources.list" >/dev/null
+    local what=$1 began=$SECONDS status=0 ticker
+    shift
+    say "$what (output in $log)"
+    echo "== $what: $*" >>"$log"
+    (
+        minutes=0
+        # The sleep holds neither output open, so it cannot keep a reader waiting.
+        while sleep 180 </dev/null >/dev/null 2>&1 3>&-; do
+            minutes=$((minutes + 3))
+            say "still $what: $minutes min so far"
+        done
+    ) 3>&- &
+    ticker=$!
+    "$@" >>"$log" 2>&1 3>&- || status=$?
+    kill "$ticker" 2>/dev/null
+    wait "$ticker" 2>/dev/null || true
+    if [ $status -ne 0 ]; then
+        say "$what failed (exit $status); the last lines of $log:"
+        tail -n 20 "$log" >&2
+        exit 1
     fi
+    say "$what took $(((SECONDS - began) / 60)) min"
 }
-
-if ! have_deb_src; then
-    say "adding deb-src entries for the machine's Debian archive"
-    add_deb_src
-fi
-command -v dpkg-source >/dev/null || $sudo apt-get install -y -qq --no-install-recommends dpkg-dev
-$sudo apt-get update -qq
 
 if [ -n "${VORLAN_QT_MINGW_WORK:-}" ]; then
     work=$VORLAN_QT_MINGW_WORK
+    mkdir -p "$work"
 else
     work=$(mktemp -d /tmp/vorlan-qt-mingw.XXXXXX)
     trap 'rm -rf "$work"' EXIT
 fi
 mkdir -p "$work/bin"
-# apt fetches as its own user, which must be able to write here.
-chmod 755 "$work"
 # Debian's plain x86_64-w64-mingw32-g++ is the win32-threads variant; Qt's configure
 # calls the plain names, so links to the posix variant come first on PATH.
 for tool in gcc g++ c++ cpp; do
@@ -104,22 +112,67 @@ for tool in gcc g++ c++ cpp; do
 done
 export PATH="$work/bin:$PATH"
 
-cd "$work"
-say "fetching Debian's qtbase source into $work"
-apt-get source --download-only qtbase-opensource-src >/dev/null
-orig=$(ls qtbase-opensource-src_${qt_version}*.orig.tar.xz 2>/dev/null | head -n 1)
-if [ -z "$orig" ]; then
-    say "Debian's qtbase source is not version $qt_version: $(ls qtbase-opensource-src_*.orig.tar.* 2>/dev/null)"
-    exit 1
+if [ -n "${VORLAN_QT_MINGW_SOURCE:-}" ]; then
+    source_dir=$(cd "$VORLAN_QT_MINGW_SOURCE" && pwd)
+else
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+    # apt-get source needs a deb-src entry for the same archive and suites as the
+    # machine's deb entries, in either of apt's two formats.
+    have_deb_src()
+    {
+        grep -Eqs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
+            grep -Eqs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources
+    }
+
+    add_deb_src()
+    {
+        local sources=/etc/apt/sources.list.d/vorlan-deb-src
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            # deb822: every stanza of type deb again as deb-src.
+            awk 'BEGIN { RS = ""; ORS = "\n\n" }
+                 /(^|\n)Types:[^\n]*deb([ \n]|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+                /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources.sources" >/dev/null
+        else
+            grep -Ehs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+                sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' | $sudo tee "$sources.list" >/dev/null
+        fi
+    }
+
+    if ! have_deb_src; then
+        say "adding deb-src entries for the machine's Debian archive"
+        add_deb_src
+    fi
+    command -v dpkg-source >/dev/null || $sudo apt-get install -y -qq --no-install-recommends dpkg-dev
+    $sudo apt-get update -qq
+
+    # Run as root, apt fetches as its own user _apt, which must be able to write the
+    # folder it fetches into (and reach it: the work folder is world-searchable).
+    fetch=$work/fetch
+    mkdir -p "$fetch"
+    chmod 755 "$work"
+    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+        chown _apt "$fetch"
+    fi
+    say "fetching Debian's qtbase source into $fetch"
+    (cd "$fetch" && apt-get source -qq --download-only qtbase-opensource-src) >>"$log" 2>&1 ||
+        { say "apt-get source failed; see $log"; exit 1; }
+    orig=$(ls "$fetch"/qtbase-opensource-src_${qt_version}*.orig.tar.xz 2>/dev/null | head -n 1)
+    if [ -z "$orig" ]; then
+        say "Debian's qtbase source is not version $qt_version: $(ls "$fetch" 2>/dev/null | tr '\n' ' ')"
+        exit 1
+    fi
+    source_dir=$work/qtbase-everywhere-src-$qt_version
+    rm -rf "$source_dir"
+    tar -xJf "$orig" -C "$work"
 fi
-rm -rf "qtbase-everywhere-src-$qt_version"
-tar -xJf "$orig"
-cd "qtbase-everywhere-src-$qt_version"
+cd "$source_dir"
 
 # Core, Gui, Widgets, OpenGL, Test and the Windows platform plugin, static with the
 # runtime linked in. Debian's source lacks the tablet header, so no tablet events.
-say "configuring"
-./configure -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
+logged "configuring Qt $qt_version for Windows" \
+    ./configure -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
     -prefix "$prefix" -opensource -confirm-license -release -static -static-runtime \
     -opengl desktop -nomake examples -nomake tests -no-dbus -no-icu \
     -no-sql-sqlite -no-sql-odbc -no-sql-psql -no-sql-mysql \
@@ -128,11 +181,10 @@ say "configuring"
     -no-feature-tabletevent
 # VORLAN_QT_MINGW_CONFIGURE_ONLY=1 stops here, to try the steps above quickly.
 if [ "${VORLAN_QT_MINGW_CONFIGURE_ONLY:-}" = 1 ]; then
-    say "configured in $work; stopping before make as asked"
+    say "configured in $source_dir; stopping before make as asked"
     exit 0
 fi
-say "building (about 30 minutes on two cores)"
-make -j"$(nproc)"
-make install
+logged "building Qt (about an hour on two cores)" make -j"$(nproc)"
+logged "installing Qt into $prefix" make install
 complete || { say "make install left no Windows platform plugin in $prefix"; exit 1; }
-echo "$prefix"
+echo "$prefix" >&3

@@ -34,9 +34,14 @@ done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
+# The settings folder, and env arguments for vorlan's environment.
+config=$work/config
+launch_env=
+
 # Starts vorlan with the given arguments and waits for its dialog.
 start() {
-    XDG_CONFIG_HOME="$work/config" "$vorlan" "$@" >"$work/vorlan.log" 2>&1 &
+    # shellcheck disable=SC2086 # launch_env is a word list
+    env $launch_env XDG_CONFIG_HOME="$config" "$vorlan" "$@" >"$work/vorlan.log" 2>&1 &
     app_pid=$!
     window=
     for _ in $(seq 600); do
@@ -65,8 +70,8 @@ finish() {
 }
 
 expect_stored() {
-    grep -qx "$1" "$work/config/vorlan.conf" || {
-        cat "$work/config/vorlan.conf"
+    grep -qx "$1" "$config/vorlan.conf" || {
+        cat "$config/vorlan.conf"
         fail "stored options lack '$1'"
     }
 }
@@ -86,5 +91,18 @@ xdotool key --delay 150 Up Tab space Escape
 finish
 expect_stored "Shader=1"
 expect_stored "ManualClose=false"
+
+# No locale at all (a minimal machine, a container) and a folder name outside ASCII:
+# the dialog still starts, stores, and reads back what it stored.
+config="$work/réglages ü"
+launch_env="-u LANG -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE"
+start
+xdotool key --delay 150 Down Down Escape
+finish
+expect_stored "Shader=2"
+start /c
+xdotool key --delay 150 Down Escape
+finish
+expect_stored "Shader=3"
 
 echo "PASS"

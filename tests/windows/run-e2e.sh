@@ -15,6 +15,7 @@ if [ $# -ne 1 ] || [ ! -f "$1/vorlan.scr" ]; then
     exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tools/test-env.sh"
 build=$(cd "$1" && pwd)
 started_at=$(date +%s)
 
