@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -35,35 +36,71 @@ struct Options
     bool twoScreens = true;
 };
 
-QVector<int> numbers(const QString& text)
+// A whole number, or nullopt for anything else ("", "3x", "1.5").
+std::optional<int> wholeNumber(const QString& text)
 {
-    QVector<int> list;
-    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        list.append(item.toInt());
-    return list;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-Options parseOptions(const QStringList& arguments)
+// The options, or the one problem that stops the run: an unknown option, a missing
+// value or a value that cannot be meant, so that a typo never starts a long run.
+struct ParsedOptions
 {
     Options options;
-    for (int i = 0; i + 1 < arguments.size(); i += 2) {
+    QString problem;
+};
+
+ParsedOptions parseOptions(const QStringList& arguments)
+{
+    ParsedOptions parsed;
+    Options& options = parsed.options;
+    auto fail = [&parsed](const QString& problem) {
+        parsed.problem = problem;
+        return parsed;
+    };
+    for (int i = 0; i < arguments.size(); i += 2) {
         const QString& name = arguments.at(i);
+        const QStringList known{QStringLiteral("--effects"), QStringLiteral("--sizes"),
+                                QStringLiteral("--steady-frames"), QStringLiteral("--two-screens")};
+        if (!known.contains(name))
+            return fail(QStringLiteral("unknown option '%1' (the options are %2)").arg(name, known.join(QStringLiteral(", "))));
+        if (i + 1 >= arguments.size())
+            return fail(QStringLiteral("%1 needs a value").arg(name));
         const QString& value = arguments.at(i + 1);
         if (name == QLatin1String("--effects")) {
-            options.effects = value == QLatin1String("none") ? QVector<int>() : numbers(value);
+            options.effects.clear();
+            if (value == QLatin1String("none"))
+                continue;
+            for (const QString& item : value.split(QLatin1Char(','))) {
+                const std::optional<int> effect = wholeNumber(item);
+                if (!effect || *effect < 0 || *effect >= effectCount)
+                    return fail(QStringLiteral("--effects: '%1' is no effect (0 to %2, or none)").arg(item).arg(effectCount - 1));
+                options.effects.append(*effect);
+            }
         } else if (name == QLatin1String("--sizes")) {
             options.sizes.clear();
-            for (const QString& size : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const QString& size : value.split(QLatin1Char(','))) {
                 const QStringList sides = size.split(QLatin1Char('x'));
-                options.sizes.append(QSize(sides.value(0).toInt(), sides.value(1).toInt()));
+                const std::optional<int> width = wholeNumber(sides.value(0));
+                const std::optional<int> height = wholeNumber(sides.value(1));
+                if (sides.size() != 2 || !width || !height || *width <= 0 || *height <= 0)
+                    return fail(QStringLiteral("--sizes: '%1' is no size (WIDTHxHEIGHT)").arg(size));
+                options.sizes.append(QSize(*width, *height));
             }
         } else if (name == QLatin1String("--steady-frames")) {
-            options.steadyFrames = value.toInt();
-        } else if (name == QLatin1String("--two-screens")) {
-            options.twoScreens = value != QLatin1String("no");
+            const std::optional<int> frames = wholeNumber(value);
+            if (!frames || *frames < 0)
+                return fail(QStringLiteral("--steady-frames: '%1' is no number of frames").arg(value));
+            options.steadyFrames = *frames;
+        } else if (value == QLatin1String("yes") || value == QLatin1String("no")) {
+            options.twoScreens = value == QLatin1String("yes");
+        } else {
+            return fail(QStringLiteral("--two-screens: '%1' is neither yes nor no").arg(value));
         }
     }
-    return options;
+    return parsed;
 }
 
 double median(QVector<double> values)
@@ -446,7 +483,12 @@ int main(int argc, char* argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QtApplication application(argc, argv);
-    const Options options = parseOptions(QCoreApplication::arguments().mid(1));
+    const ParsedOptions parsed = parseOptions(QCoreApplication::arguments().mid(1));
+    if (!parsed.problem.isEmpty()) {
+        std::fprintf(stderr, "vorlan-bench: %s\n", qPrintable(parsed.problem));
+        return 2;
+    }
+    const Options& options = parsed.options;
     const SaverRun runner(QStringLiteral(VORLAN_SAVER_PATH), QStringLiteral(VORLAN_RECORDER_PATH));
 
     std::printf("Machine: %d cores (%s), %s; %s; load average at start %s; %s UTC.\n\n",

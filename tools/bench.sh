@@ -5,8 +5,12 @@
 # to the benchmark (e.g. --sizes 640x480 --effects 0,3 --two-screens no --steady-frames 0).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${1:-$root/build-bench}"
-shift || true
+# The folder is the first argument unless that is already a benchmark option.
+dir="$root/build-bench"
+if [ $# -gt 0 ] && [[ $1 != -* ]]; then
+    dir=$1
+    shift
+fi
 
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVORLAN_BUILD_BENCH=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target vorlan-bench >/dev/null
@@ -14,7 +18,8 @@ cmake --build "$dir" -j"$(nproc)" --target vorlan-bench >/dev/null
 # Every compile is a real one, in the benchmark and in the saver alike.
 export MESA_SHADER_CACHE_DISABLE=true
 export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$(mktemp -d)"
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 echo "Load before the run: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$dir/bench/vorlan-bench" "$@"

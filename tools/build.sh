@@ -4,10 +4,18 @@
 # --target builds that target alone; the other arguments go to cmake's configure step.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${1:-$root/build}"
-shift || true
+# The folder is the first argument unless that is already an option.
+dir="$root/build"
+if [ $# -gt 0 ] && [[ $1 != -* ]]; then
+    dir=$1
+    shift
+fi
 target=()
 if [ "${1:-}" = "--target" ]; then
+    if [ $# -lt 2 ] || [[ $2 == -* ]]; then
+        echo "build: --target needs a target name (e.g. vorlan)" >&2
+        exit 2
+    fi
     target=(--target "$2")
     shift 2
 fi
