@@ -4,8 +4,8 @@
 
 namespace {
 // Moves absorbed before movement counts as deliberate: the window's appearance and
-// small jitters cause a few of them.
-constexpr int absorbedMouseMoves = 10;
+// small jitters cause a few of them. The move after these ends the saver.
+constexpr int absorbedMouseMoves = 11;
 } // namespace
 
 QtMain::QtMain(QWidget* parent) : QtVorlan(parent)
@@ -30,7 +30,7 @@ void QtMain::mousePressEvent(QMouseEvent* event)
 void QtMain::mouseMoveEvent(QMouseEvent* event)
 {
     QtVorlan::mouseMoveEvent(event);
-    if (m_mouseMoves++ > absorbedMouseMoves)
+    if (++m_mouseMoves > absorbedMouseMoves)
         quitUnlessManualClose();
 }
 
