@@ -135,7 +135,12 @@ else
                  /(^|\n)Types:[^\n]*deb([ \n]|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
                 /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources.sources" >/dev/null
         else
-            grep -Ehs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+            # Only the files that exist: grep fails on a missing one, and so would the pipe.
+            local lists=() list
+            for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+                [ -f "$list" ] && lists+=("$list")
+            done
+            grep -Eh '^[[:space:]]*deb[[:space:]]' "${lists[@]}" |
                 sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' | $sudo tee "$sources.list" >/dev/null
         fi
     }
