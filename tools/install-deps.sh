@@ -17,7 +17,7 @@ run_packages=(
 # accessibility bus, the desktop entry validator.
 test_packages=(
     xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
-    g++-mingw-w64-x86-64-posix wine wine64 icoutils
+    g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils
     clang-14 libclang-rt-14-dev
     xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
 )

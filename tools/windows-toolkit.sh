@@ -149,8 +149,12 @@ else
         say "adding deb-src entries for the machine's Debian archive"
         add_deb_src
     fi
-    command -v dpkg-source >/dev/null || $sudo apt-get install -y -qq --no-install-recommends dpkg-dev
-    $sudo apt-get update -qq
+    say "installing dpkg-dev and reading the package lists (output in $log)"
+    if ! command -v dpkg-source >/dev/null; then
+        $sudo apt-get install -y -qq --no-install-recommends dpkg-dev >>"$log" 2>&1 ||
+            { say "could not install dpkg-dev; see $log"; exit 1; }
+    fi
+    $sudo apt-get update -qq >>"$log" 2>&1 || { say "apt-get update failed; see $log"; exit 1; }
 
     # Run as root, apt fetches as its own user _apt, which must be able to write the
     # folder it fetches into (and reach it: the work folder is world-searchable).
