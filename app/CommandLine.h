@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Effects.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +25,6 @@ enum class X11Target
     Root,
     WindowId,
 };
-
-// The effects are numbered from 0 to effectCount - 1.
-constexpr int effectCount = 8;
 
 // Everything one run is asked to do, read once from the command line and the
 // screensaver host's environment.

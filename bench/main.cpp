@@ -3,6 +3,7 @@
 // delivers on screen, and shows start-up, effect switches, multisampling, two screens,
 // and the steady state over 2,000 frames. It prints Markdown tables.
 
+#include "app/Effects.h"
 #include "app/QtApplication.h"
 #include "bench/QtBenchFrameWidget.h"
 #include "bench/QtPresentProbe.h"
@@ -25,13 +26,20 @@
 
 namespace {
 
-constexpr int effectCount = 8;
 constexpr double frameIntervalMs = 25.0;
+
+QVector<int> allEffects()
+{
+    QVector<int> all;
+    for (int effect = 0; effect < effectCount; ++effect)
+        all.append(effect);
+    return all;
+}
 
 struct Options
 {
     QVector<QSize> sizes{{640, 480}, {1920, 1080}};
-    QVector<int> effects{0, 1, 2, 3, 4, 5, 6, 7};
+    QVector<int> effects = allEffects();
     int steadyFrames = 2000;
     bool twoScreens = true;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/QtDialogAbout.h"
 
 #include "Links.h"
+#include "app/Effects.h"
 #include "dialogs/QtFrameSeparator.h"
 #include "dialogs/QtLabelHttp.h"
 #include "dialogs/SystemFigures.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <qopengl.h>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -34,19 +36,9 @@ const char* const aphorism = "\"An army goes no farther than its leader dares to
                              "A leader stands no taller than the army behind them.\"\n"
                              "(A saying of the vorlan workshop)";
 
-// Label, and the cell of the credit grid below the author's line.
-struct Credit
-{
-    const char* text;
-    int row;
-    int column;
-};
-const Credit credits[] = {
-    {"Based in vorlan shader 1", 1, 0},  {"Based in vorlan shader 2", 1, 1},
-    {"Based in vorlan shader 3", 2, 0},  {"Based in vorlan shader 6", 2, 1},
-    {"Based in vorlan shader 8", 3, 0},  {"Based in vorlan shader 13", 3, 1},
-    {"Based in vorlan shader 14", 4, 0}, {"Based in vorlan shader 15", 4, 1},
-};
+// The credits stand two to a row below the author's line, in the order of the effects.
+constexpr int creditColumns = 2;
+constexpr int creditRows = (effectCount + creditColumns - 1) / creditColumns;
 
 // From whatever context is current, through the system library's own entry point.
 QString driverString(GLenum name)
@@ -82,9 +74,9 @@ QtDialogAbout::QtDialogAbout(QWidget* parent) : QDialog(parent, Qt::CustomizeWin
     author->setFont(authorFont);
 
     std::vector<QtLabelHttp*> creditLabels;
-    for (std::size_t effect = 0; effect < std::size(credits); ++effect) {
+    for (std::size_t effect = 0; effect < effects.size(); ++effect) {
         auto* label = new QtLabelHttp(
-            anchorHtml(QLatin1String(links::shaders[effect]), QLatin1String(credits[effect].text)), this);
+            anchorHtml(QLatin1String(links::shaders[effect]), QLatin1String(effects[effect].credit)), this);
         label->setAlignment(Qt::AlignCenter);
         creditLabels.push_back(label);
     }
@@ -115,14 +107,12 @@ QtDialogAbout::QtDialogAbout(QWidget* parent) : QDialog(parent, Qt::CustomizeWin
     connect(toolkit, &QPushButton::clicked, this, [] { QApplication::aboutQt(); });
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(author, 0, 0, 1, 2);
-    for (std::size_t effect = 0; effect < creditLabels.size(); ++effect)
-        layout->addWidget(creditLabels[effect], credits[effect].row, credits[effect].column);
-    layout->addWidget(firstSeparator, 5, 0, 1, 2);
-    layout->addWidget(m_tabs, 6, 0, 1, 2);
-    layout->addWidget(secondSeparator, 7, 0, 1, 2);
-    layout->addWidget(saying, 8, 0, 1, 2);
-    layout->addWidget(buttons, 9, 0, 1, 2);
+    layout->addWidget(author, 0, 0, 1, creditColumns);
+    for (int effect = 0; effect < effectCount; ++effect)
+        layout->addWidget(creditLabels[effect], 1 + effect / creditColumns, effect % creditColumns);
+    int row = 1 + creditRows;
+    for (QWidget* wide : std::initializer_list<QWidget*>{firstSeparator, m_tabs, secondSeparator, saying, buttons})
+        layout->addWidget(wide, row++, 0, 1, creditColumns);
 
     adjustSize();
     setFixedSize(size());
@@ -145,11 +135,13 @@ platform::MemoryStatus QtDialogAbout::memoryStatus() const
     return platform::memoryStatus();
 }
 
-// Every show starts one more timer; the settings dialog shows each About dialog once.
+// The first show starts the refresh timer; it runs until the dialog ends, and a later
+// show (after a hide) does not start a second one.
 void QtDialogAbout::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    startTimer(memoryRefreshMsecs, Qt::CoarseTimer);
+    if (m_memoryTimer == 0)
+        m_memoryTimer = startTimer(memoryRefreshMsecs, Qt::CoarseTimer);
 }
 
 void QtDialogAbout::timerEvent(QTimerEvent* event)

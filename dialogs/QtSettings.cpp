@@ -1,6 +1,7 @@
 #include "dialogs/QtSettings.h"
 
 #include "Links.h"
+#include "app/Effects.h"
 #include "dialogs/BuildDate.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtFrameSeparator.h"
@@ -53,12 +54,8 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     }
 
     auto* effects = new QComboBox(group);
-    const char* const effectNames[] = {
-        "R-Ezerezu vorlan 1", "R-Ezerezu vorlan 2",  "R-Ezerezu vorlan 3",  "R-Ezerezu vorlan 6",
-        "R-Ezerezu vorlan 8", "R-Ezerezu vorlan 13", "R-Ezerezu vorlan 14", "R-Ezerezu vorlan 15",
-    };
-    for (const char* name : effectNames)
-        effects->addItem(QLatin1String(name));
+    for (const Effect& effect : ::effects)
+        effects->addItem(QLatin1String(effect.title));
     // A stored index outside the list leaves no entry current.
     effects->setCurrentIndex(m_preview->shader());
     // Connected after the preselection, so opening the dialog does not reload the program.

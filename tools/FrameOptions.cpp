@@ -1,5 +1,7 @@
 #include "tools/FrameOptions.h"
 
+#include "app/Effects.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -28,12 +30,13 @@ QString frameUsage()
         "usage: vorlan-frame --effect N [--time T] [--size WxH] --output FILE.png\n"
         "       vorlan-frame --effect N [--size WxH] --bench SECONDS\n"
         "Draws effects through the saver's own widget, program and projection.\n"
-        "  --effect N         the effect, 0 to 7 (as in the settings dialog)\n"
+        "  --effect N         the effect, 0 to %1 (as in the settings dialog)\n"
         "  --time T           the effect clock iTime (default 0; the saver adds 0.5 a second)\n"
         "  --size WxH         the frame in pixels, 1 to 16384 each (default 640x480)\n"
         "  --output FILE.png  write one frame to FILE.png\n"
         "  --bench SECONDS    draw frames for SECONDS and print the median ms per frame\n"
-        "  --help, -h         print this text");
+        "  --help, -h         print this text")
+        .arg(effectCount - 1);
 }
 
 FrameOptions parseFrameOptions(const QStringList& arguments)

@@ -1,6 +1,7 @@
 // Renders one frame of an effect to a PNG, or times frames of it, through the same
 // widget, program, quad and projection as the saver.
 
+#include "app/Effects.h"
 #include "app/QtApplication.h"
 #include "tools/FrameOptions.h"
 #include "tools/QtFrameWidget.h"
@@ -21,15 +22,6 @@ const char* const defaultPlatform = "xcb";
 #else
 const char* const defaultPlatform = "";
 #endif
-
-// The effects compiled in are numbered from 0 without gaps.
-int effectCount()
-{
-    int count = 0;
-    while (QFile::exists(QtVorlan::fragmentPath(count)))
-        ++count;
-    return count;
-}
 
 int fail(const QString& message, int code)
 {
@@ -66,7 +58,7 @@ int main(int argc, char* argv[])
     }
     if (!options.error.isEmpty())
         return fail(QStringLiteral("%1\n%2").arg(options.error, frameUsage()), 2);
-    const QString effectProblem = frameEffectProblem(options.effect, effectCount());
+    const QString effectProblem = frameEffectProblem(options.effect, effectCount);
     if (!effectProblem.isEmpty())
         return fail(effectProblem, 2);
     const QString displayProblem =

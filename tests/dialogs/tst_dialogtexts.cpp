@@ -1,11 +1,15 @@
 // The dialogs' pure text logic as tables: the build date, the memory and speed
-// figures, identifiers, the processor name, driver strings and link markup.
+// figures, identifiers, the processor name, driver strings and link markup; and the
+// effect titles, which the files outside the program repeat from the one list.
 
+#include "app/Effects.h"
 #include "dialogs/BuildDate.h"
 #include "dialogs/SystemFigures.h"
 #include "platform/ProcessorSpeed.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdint>
@@ -39,6 +43,9 @@ private slots:
     void driverString();
     void anchor_data();
     void anchor();
+
+    void effectsNamedAlikeEverywhere_data();
+    void effectsNamedAlikeEverywhere();
 };
 
 void DialogTextsTest::parseBuildDate_data()
@@ -228,6 +235,50 @@ void DialogTextsTest::anchor()
     QFETCH(QString, html);
     QFETCH(QString, expected);
     QCOMPARE(anchorHtml(address, html), expected);
+}
+
+namespace {
+
+QString sourceText(const QString& relativePath)
+{
+    QFile file(QStringLiteral(VORLAN_SOURCE_DIR "/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+// Each file that lists the effects, with the pattern of one effect's entry: %1 the
+// index, %2 the title. Every effect of the list must have its entry, and no other may.
+void DialogTextsTest::effectsNamedAlikeEverywhere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("anyEntry");
+    // xscreensaver's settings program: one option per effect, passing its index.
+    QTest::newRow("app/vorlan.xml") << "app/vorlan.xml"
+                                    << R"(<option id="effect%1" _label="%2"\s+arg-set="--effect %1"/>)"
+                                    << R"(arg-set="--effect \d+")";
+    // The README's gallery: each picture with its title.
+    QTest::newRow("README.md") << "README.md" << R"(!\[Effect %1\]\(docs/images/effect%1\.png\) "%2")"
+                               << R"(!\[Effect \d+\]\(docs/images/effect\d+\.png\) ")";
+}
+
+void DialogTextsTest::effectsNamedAlikeEverywhere()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, entry);
+    QFETCH(QString, anyEntry);
+    const QString text = sourceText(file);
+    QVERIFY2(!text.isEmpty(), qPrintable(file + QStringLiteral(" could not be read")));
+    for (int effect = 0; effect < effectCount; ++effect) {
+        const QString pattern =
+            entry.arg(effect).arg(QRegularExpression::escape(QLatin1String(effects[effect].title)));
+        QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(),
+                 qPrintable(QStringLiteral("no entry for effect %1 \"%2\"").arg(effect).arg(QLatin1String(effects[effect].title))));
+    }
+    QCOMPARE(text.count(QRegularExpression(anyEntry)), effectCount);
 }
 
 QTEST_APPLESS_MAIN(DialogTextsTest)
