@@ -5,6 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+// The effect programs and icons are compiled into the core library, a static library
+// whose resources the toolkit cannot find by itself. Outside any namespace, as the
+// toolkit's macro requires.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(vorlan);
+}
+
 namespace {
 
 QString userLogFile(const QString& name)
@@ -28,8 +36,8 @@ QtApplication::QtApplication(int& argc, char** argv)
       m_userLogFilePath(userLogFile(applicationName()))
 {
     setObjectName(QStringLiteral("QtApplication"));
-    m_clock = std::make_unique<QElapsedTimer>();
-    m_clock->start();
+    registerResources();
+    m_clock.start();
     bool pinned = false;
     const qint64 pinnedMsecs = qEnvironmentVariable("VORLAN_TEST_CLOCK_MSECS").toLongLong(&pinned);
     if (pinned && pinnedMsecs >= 0)
@@ -55,7 +63,7 @@ QString QtApplication::writeLog(const QByteArray& bytes) const
 
 float QtApplication::elapsedMsecs() const
 {
-    return toFloatMsecs(m_pinnedMsecs >= 0 ? m_pinnedMsecs : m_clock->elapsed());
+    return toFloatMsecs(m_pinnedMsecs >= 0 ? m_pinnedMsecs : m_clock.elapsed());
 }
 
 QtApplication* QtApplication::instance()

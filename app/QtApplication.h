@@ -4,8 +4,6 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <memory>
-
 // The process's application object: besides the toolkit's application it keeps the
 // animation clock every effect widget reads and writes the shader log.
 class QtApplication : public QApplication
@@ -39,6 +37,6 @@ public:
 private:
     QString m_logFilePath;
     QString m_userLogFilePath;
-    std::unique_ptr<QElapsedTimer> m_clock;
+    QElapsedTimer m_clock;
     qint64 m_pinnedMsecs = -1; // negative: the clock runs
 };
