@@ -34,6 +34,8 @@ private:
     QWidget* createOpenGLPage();
     void refreshMemory();
 
+    // The memory refresh timer's id, 0 before the first show.
+    int m_memoryTimer = 0;
     // All owned by the dialog through the parent chain.
     QTabWidget* m_tabs = nullptr;
     QLabel* m_installed = nullptr;

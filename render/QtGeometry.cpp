@@ -16,8 +16,7 @@ QtGeometry::QtGeometry(QOpenGLWidget* owner)
 QtGeometry::~QtGeometry()
 {
     m_owner->makeCurrent();
-    m_indexBuffer->destroy();
-    m_vertexBuffer->destroy();
+    release();
     m_vertexBuffer.reset();
     m_indexBuffer.reset();
 }
@@ -27,6 +26,13 @@ void QtGeometry::initialize()
     m_indexBuffer->create();
     m_vertexBuffer->create();
     build();
+}
+
+void QtGeometry::release()
+{
+    m_indexBuffer->destroy();
+    m_vertexBuffer->destroy();
+    m_indexCount = 0;
 }
 
 void QtGeometry::upload(const QVector<QVector3D>& vertices, const QVector<quint32>& indices)

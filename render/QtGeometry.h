@@ -19,6 +19,9 @@ public:
 
     // Create the buffers and fill them; needs the owner's context current.
     virtual void initialize();
+    // Destroy the buffers, before their context goes; initialize() makes them anew.
+    // Needs the owner's context current.
+    void release();
     virtual void draw();
 
     int indexCount() const { return m_indexCount; }

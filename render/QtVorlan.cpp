@@ -34,6 +34,9 @@ QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent)
 
 QtVorlan::~QtVorlan()
 {
+    // The context outlives this part of the widget: its end must not call back here.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
     makeCurrent();
     m_program.reset();
     m_geometry.reset();
@@ -131,10 +134,25 @@ void QtVorlan::initializeGL()
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_POLYGON_SMOOTH);
     glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    // The toolkit replaces the context when the widget moves to another window; what
+    // lives in the old one goes with it, and this function sets up the new one.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseContextObjects(); });
     m_geometry->initialize();
     loadProgram();
     setupProjection();
-    startTimer(frameIntervalMsecs, Qt::CoarseTimer);
+    // The toolkit calls this again for a new context (the widget moved to another
+    // window); the frame timer still runs then.
+    if (m_frameTimer == 0)
+        m_frameTimer = startTimer(frameIntervalMsecs, Qt::CoarseTimer);
+}
+
+void QtVorlan::releaseContextObjects()
+{
+    makeCurrent();
+    // An empty program stands in until the next context loads the effect again.
+    m_program = std::make_unique<QtOpenGLShaderProgram>(this);
+    m_geometry->release();
+    doneCurrent();
 }
 
 void QtVorlan::resizeGL(int width, int height)

@@ -61,8 +61,13 @@ protected:
 private:
     void loadProgram();
     void setupProjection();
+    // Frees the program and the quad's buffers while their context is still current.
+    void releaseContextObjects();
 
     int m_shader = 0;
+    int m_frameTimer = 0; // the timer's id, 0 before the first context
+    // Owned here and, as every owned object, parented to the widget too. The destructor
+    // deletes the program first, then the geometry, with the context current.
     std::unique_ptr<QtGeometrySquare> m_geometry;
     std::unique_ptr<QtOpenGLShaderProgram> m_program;
     bool m_manualClose = false;

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QThread>
+#include <QSet>
 #include <QTimerEvent>
 
 namespace {
@@ -98,6 +99,7 @@ private slots:
     void refreshOnlyWhileMemoryTabIsCurrent_data();
     void refreshOnlyWhileMemoryTabIsCurrent();
     void showingStartsTheRefresh();
+    void showingAgainKeepsOneTimer();
     void separatorAndLinkLabel();
 };
 
@@ -286,6 +288,34 @@ void AboutTest::showingStartsTheRefresh()
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QTRY_VERIFY_WITH_TIMEOUT(!memoryLabels(about).first()->text().isEmpty(), 10000);
+}
+
+// An About dialog that notes the timers it hears from.
+class TimerNotingAbout : public QtDialogAbout
+{
+public:
+    QList<int> timerIds;
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        QtDialogAbout::timerEvent(event);
+        timerIds.append(event->timerId());
+    }
+};
+
+void AboutTest::showingAgainKeepsOneTimer()
+{
+    TimerNotingAbout about;
+    for (int show = 0; show < 3; ++show) {
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        about.hide();
+    }
+    about.show();
+    QTRY_VERIFY_WITH_TIMEOUT(about.timerIds.size() >= 4, 15000);
+    const QSet<int> timers(about.timerIds.begin(), about.timerIds.end());
+    QCOMPARE(timers.size(), 1);
 }
 
 void AboutTest::separatorAndLinkLabel()

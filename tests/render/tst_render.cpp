@@ -14,7 +14,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
+#include <QSet>
 #include <QSettings>
+#include <QTimerEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -105,6 +107,7 @@ private slots:
     void setShaderSwitchesAndKeepsClock();
     void firstFrameIsDrawnOnce_data();
     void firstFrameIsDrawnOnce();
+    void oneFrameTimerAcrossContexts();
 
     void saverWindowSetUp();
     void saverInput_data();
@@ -496,6 +499,50 @@ void TestRender::firstFrameIsDrawnOnce()
     QCOMPARE(drawsAtFirstSwap, 1);
     // The widget goes on drawing after that.
     QTRY_VERIFY_WITH_TIMEOUT(widget->draws() > 2, 10000);
+}
+
+// An effect widget that notes its contexts and the timers that drive its frames.
+class TimerNotingVorlan : public QtVorlan
+{
+public:
+    using QtVorlan::QtVorlan;
+    int contexts = 0;
+    QList<int> timerIds;
+
+protected:
+    void initializeGL() override
+    {
+        QtVorlan::initializeGL();
+        ++contexts;
+    }
+    void timerEvent(QTimerEvent* event) override
+    {
+        QtVorlan::timerEvent(event);
+        timerIds.append(event->timerId());
+    }
+};
+
+// Moved into another window, the widget gets a new context and is set up again; its
+// frames still come from one timer, not one more per context.
+void TestRender::oneFrameTimerAcrossContexts()
+{
+    QWidget first;
+    QWidget second;
+    auto* widget = new TimerNotingVorlan(&first);
+    widget->resize(64, 48);
+    first.resize(64, 48);
+    second.resize(64, 48);
+    first.show();
+    QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 1, 10000);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    widget->setParent(&second);
+    widget->show();
+    QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 2, 10000);
+    widget->timerIds.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(widget->timerIds.size() >= 8, 10000);
+    const QSet<int> timers(widget->timerIds.begin(), widget->timerIds.end());
+    QCOMPARE(timers.size(), 1);
 }
 
 void TestRender::saverWindowSetUp()
