@@ -7,7 +7,8 @@ namespace {
 constexpr int startLimitMsecs = 15000;
 } // namespace
 
-XServer::XServer(const QString& program, const QStringList& arguments, const QString& outerDisplay)
+XServer::XServer(const QString& program, const QStringList& arguments, const QString& outerDisplay,
+                 Ending ending)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!outerDisplay.isEmpty())
@@ -16,7 +17,8 @@ XServer::XServer(const QString& program, const QStringList& arguments, const QSt
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                         QStringLiteral("-noreset")} +
+                                         ending == Ending::WithLastClient ? QStringLiteral("-terminate")
+                                                                          : QStringLiteral("-noreset")} +
                                  arguments);
     QByteArray number;
     QElapsedTimer clock;

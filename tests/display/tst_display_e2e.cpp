@@ -4,15 +4,14 @@
 // displays without OpenGL, a dialog and a saver that keep working.
 
 #include "WindowGrab.h"
+#include "tests/support/ChildFolder.h"
+#include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -34,29 +33,6 @@ constexpr int startLimitMsecs = 30000;
 constexpr int pictureLimitMsecs = 20000;
 constexpr int exitLimitMsecs = 5000;
 
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-// What the children may inherit from the test's own environment is taken out: every
-// row says its factors itself.
-QProcessEnvironment childEnvironment(const QString& display, const QString& folder, const QStringList& extra)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                             "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO"})
-        environment.remove(QLatin1String(name));
-    environment.insert("DISPLAY", display);
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("XDG_CONFIG_HOME", folder + "/config");
-    environment.insert("XDG_RUNTIME_DIR", folder + "/runtime");
-    environment.insert("VORLAN_TEST_CLOCK_MSECS", pinnedClockMsecs);
-    for (const QString& assignment : extra)
-        environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
-    return environment;
-}
-
 QString runTool(const QString& display, const QStringList& arguments)
 {
     QProcess process;
@@ -68,21 +44,18 @@ QString runTool(const QString& display, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// One vorlan or vorlan-frame process with a config and runtime folder of its own.
+// One vorlan or vorlan-frame process with a folder of its own, at the pinned clock.
+// The scale factors of the test's own environment are not passed on (see ChildFolder):
+// every row says its factors itself.
 class Child
 {
 public:
     Child(const QString& display, const QStringList& environment, const QByteArray& settings = QByteArray())
         : m_display(display), m_environment(environment)
     {
-        QDir(m_folder.path()).mkpath("config");
-        QDir(m_folder.path()).mkpath("runtime");
-        QFile::setPermissions(m_folder.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile file(settingsFile());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(settings.isNull() ? QByteArray("[General]\nShader=") + effect + "\nManualClose=false\n"
-                                         : settings);
+        m_folder.writeSettings(settings.isNull()
+                                   ? QByteArray("[General]\nShader=") + effect + "\nManualClose=false\n"
+                                   : settings);
     }
     ~Child()
     {
@@ -94,10 +67,10 @@ public:
 
     void start(const QString& program, const QStringList& arguments)
     {
-        m_process.setProcessEnvironment(childEnvironment(m_display, m_folder.path(), m_environment));
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(program, arguments);
-        m_process.waitForStarted();
+        m_folder.start(m_process, program, arguments, m_display,
+                       QStringList{QStringLiteral("VORLAN_TEST_CLOCK_MSECS=") + pinnedClockMsecs} +
+                           m_environment);
     }
     // The ids of the process's visible windows, once `count` of them are mapped.
     QStringList waitForWindows(int count)
@@ -127,11 +100,11 @@ public:
             qWarning("ended with status %d, code %d", int(m_process.exitStatus()), m_process.exitCode());
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
-    QString settingsFile() const { return m_folder.filePath("config/vorlan.conf"); }
+    QString settingsFile() const { return m_folder.settingsFile(); }
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
 
 private:
-    QTemporaryDir m_folder;
+    ChildFolder m_folder;
     QString m_display;
     QStringList m_environment;
     QProcess m_process;
@@ -206,7 +179,7 @@ QStringList xvfbScreen(int depth, const QSize& size = devicePixels)
 
 void TestDisplay::initTestCase()
 {
-    XSetErrorHandler(&ignoreXError);
+    ignoreXErrors();
     const TestServer screen(xvfbScreen(24));
     QVERIFY2(screen.display(), "Xvfb did not start");
     m_reference = renderFrame(screen.name(), {});

@@ -1,14 +1,15 @@
 // The preview and the X11 screensaver switches end to end: the real executable under a
 // virtual X server of its own, drawing into host windows this test creates with Xlib.
 
+#include "tests/support/ChildFolder.h"
+#include "tests/support/X11Windows.h"
+#include "tools/XServer.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include "../X11Windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,15 +27,6 @@ constexpr int pollMsecs = 20;
 constexpr unsigned long hostBackground = 0x20c0a0;
 constexpr int hostWidth = 160;
 constexpr int hostHeight = 120;
-
-QTemporaryDir* s_configDir = nullptr;
-
-// Windows come and go while the test looks at them; a request about one that has just
-// gone fails, which Xlib's default handler would answer by ending the test process.
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 struct Geometry
 {
@@ -97,25 +89,26 @@ private:
     void runInput(const QStringList& commands);
     void failWithOutput(QProcess& vorlan, const char* what);
 
-    QProcess m_server;
+    std::unique_ptr<XServer> m_server;
     QString m_displayName;
     Display* m_display = nullptr;
+    // Every run of the executable reads its options from here, never from the user's.
+    ChildFolder m_children;
 };
 
 void PreviewEmbeddingTest::initTestCase()
 {
     QVERIFY2(QFile::exists(QStringLiteral(VORLAN_EXECUTABLE)), VORLAN_EXECUTABLE);
-    // The server picks a free display number and writes it to its output when ready. It
-    // ends by itself once its last client, this test, is gone, however the test ends.
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("400x300x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-terminate")});
-    QVERIFY2(m_server.waitForStarted(), "Xvfb does not start");
-    while (!m_server.canReadLine())
-        QVERIFY2(m_server.waitForReadyRead(startLimitMsecs), "Xvfb reports no display");
-    m_displayName = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
-    XSetErrorHandler(&ignoreXError);
+    QVERIFY(m_children.isValid());
+    // The server ends by itself once its last client, this test, is gone, however the
+    // test ends.
+    m_server = std::make_unique<XServer>(
+        QStringLiteral("Xvfb"),
+        QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("400x300x24")}, QString(),
+        XServer::Ending::WithLastClient);
+    m_displayName = m_server->display();
+    QVERIFY2(!m_displayName.isEmpty(), "Xvfb did not start");
+    ignoreXErrors();
     m_display = XOpenDisplay(m_displayName.toLatin1().constData());
     QVERIFY2(m_display, qPrintable(m_displayName));
 }
@@ -124,8 +117,7 @@ void PreviewEmbeddingTest::cleanupTestCase()
 {
     if (m_display)
         XCloseDisplay(m_display);
-    m_server.terminate();
-    m_server.waitForFinished();
+    m_server.reset();
 }
 
 Window PreviewEmbeddingTest::createHost(int width, int height)
@@ -226,16 +218,11 @@ bool PreviewEmbeddingTest::waitForGeometry(Window preview, const Geometry& expec
 void PreviewEmbeddingTest::start(QProcess& vorlan, const QStringList& arguments,
                                  const QString& screensaverWindow)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), s_configDir->path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+    QStringList assignments;
     if (!screensaverWindow.isEmpty())
-        environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), screensaverWindow);
-    vorlan.setProcessEnvironment(environment);
-    vorlan.start(QStringLiteral(VORLAN_EXECUTABLE), arguments);
-    QVERIFY(vorlan.waitForStarted());
+        assignments << QStringLiteral("XSCREENSAVER_WINDOW=") + screensaverWindow;
+    QVERIFY(
+        m_children.start(vorlan, QStringLiteral(VORLAN_EXECUTABLE), arguments, m_displayName, assignments));
 }
 
 void PreviewEmbeddingTest::runInput(const QStringList& commands)
@@ -573,7 +560,7 @@ void PreviewEmbeddingTest::effectSwitchDrawsForOneRun()
     QFETCH(QString, effectSwitch);
     QFETCH(bool, blueEffect);
 
-    QFile settings(s_configDir->filePath(QStringLiteral("vorlan.conf")));
+    QFile settings(m_children.settingsFile());
     // The folder is shared: the tests after this one draw the default effect again.
     const auto removeSettings = qScopeGuard([&settings] { settings.remove(); });
     const QByteArray stored("[General]\nManualClose=false\nShader=5\n");
@@ -688,15 +675,5 @@ void PreviewEmbeddingTest::terminationRequestEndsByTheSignal()
     XSync(m_display, False);
 }
 
-int main(int argc, char* argv[])
-{
-    // Every run of the executable reads its options from here, never from the user's.
-    QTemporaryDir configDir;
-    s_configDir = &configDir;
-    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
-    QCoreApplication application(argc, argv);
-    PreviewEmbeddingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_GUILESS_MAIN(PreviewEmbeddingTest)
 #include "tst_previewembedding.moc"

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -17,17 +16,16 @@ const char* const sanitizerVariables[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN
 
 Sandbox::Sandbox()
 {
-    if (!m_folder.isValid())
+    setVariable(QStringLiteral("XDG_STATE_HOME"), stateFolder());
+    if (!isValid())
         return;
-    QDir folder(m_folder.path());
-    m_valid = QFile::setPermissions(m_folder.path(), everyoneReads) &&
-              folder.mkpath(QStringLiteral("config")) && folder.mkpath(QStringLiteral("runtime")) &&
-              folder.mkpath(QStringLiteral("state")) &&
-              QFile::setPermissions(configFolder(), everyoneReads) &&
-              QFile::setPermissions(stateFolder(), everyoneWrites) &&
-              QFile::setPermissions(m_folder.filePath(QStringLiteral("runtime")),
-                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
-              QFile::copy(QStringLiteral(VORLAN_EXECUTABLE), executable()) && copySanitizerFiles();
+    const bool made = QFile::setPermissions(path(), everyoneReads) &&
+                      QDir(path()).mkpath(QStringLiteral("state")) &&
+                      QFile::setPermissions(configFolder(), everyoneReads) &&
+                      QFile::setPermissions(stateFolder(), everyoneWrites) &&
+                      QFile::copy(QStringLiteral(VORLAN_EXECUTABLE), executable()) && copySanitizerFiles();
+    if (!made)
+        markInvalid();
 }
 
 QString Sandbox::withCopiedSuppressions(const QString& options,
@@ -42,50 +40,38 @@ QString Sandbox::withCopiedSuppressions(const QString& options,
     return parts.join(QLatin1Char(':'));
 }
 
+// Sanitizer option variables rewritten to name the copies, for every child.
 bool Sandbox::copySanitizerFiles()
 {
     bool copied = true;
     int count = 0;
     for (const char* variable : sanitizerVariables) {
-        const QString name = QLatin1String(variable);
         const QString options = qEnvironmentVariable(variable);
         if (options.isEmpty())
             continue;
-        m_sanitizerOptions.insert(name, withCopiedSuppressions(options, [&](const QString& file) {
-                                      const QString copy =
-                                          m_folder.filePath(QStringLiteral("suppressions-%1").arg(++count));
-                                      copied =
-                                          copied && QFile::copy(file, copy) &&
-                                          QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther);
-                                      return copy;
-                                  }));
+        setVariable(QLatin1String(variable), withCopiedSuppressions(options, [&](const QString& file) {
+                        const QString copy = filePath(QStringLiteral("suppressions-%1").arg(++count));
+                        copied = copied && QFile::copy(file, copy) &&
+                                 QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther);
+                        return copy;
+                    }));
     }
     return copied;
 }
 
 QString Sandbox::executable() const
 {
-    return m_folder.filePath(QStringLiteral("vorlan"));
-}
-
-QString Sandbox::configFolder() const
-{
-    return m_folder.filePath(QStringLiteral("config"));
-}
-
-QString Sandbox::settingsFile() const
-{
-    return QDir(configFolder()).filePath(QStringLiteral("vorlan.conf"));
+    return filePath(QStringLiteral("vorlan"));
 }
 
 QString Sandbox::logFile() const
 {
-    return m_folder.filePath(QStringLiteral("vorlan.log"));
+    return filePath(QStringLiteral("vorlan.log"));
 }
 
 QString Sandbox::stateFolder() const
 {
-    return m_folder.filePath(QStringLiteral("state"));
+    return filePath(QStringLiteral("state"));
 }
 
 QString Sandbox::stateLogFile() const
@@ -93,19 +79,15 @@ QString Sandbox::stateLogFile() const
     return QDir(stateFolder()).filePath(QStringLiteral("vorlan/vorlan.log"));
 }
 
-QProcessEnvironment Sandbox::environment(const QString& display) const
+bool Sandbox::start(QProcess& process, const QStringList& arguments, const QString& display,
+                    const QStringList& assignments, User user) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (display.isEmpty())
-        environment.remove(QStringLiteral("DISPLAY"));
-    else
-        environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), stateFolder());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
-    for (auto it = m_sanitizerOptions.begin(); it != m_sanitizerOptions.end(); ++it)
-        environment.insert(it.key(), it.value());
-    return environment;
+    if (user == User::Nobody)
+        return ChildFolder::start(process, QStringLiteral("setpriv"),
+                                  QStringList{QStringLiteral("--reuid=nobody"),
+                                              QStringLiteral("--regid=nogroup"),
+                                              QStringLiteral("--clear-groups"), executable()} +
+                                      arguments,
+                                  display, assignments);
+    return ChildFolder::start(process, executable(), arguments, display, assignments);
 }

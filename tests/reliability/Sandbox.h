@@ -1,50 +1,45 @@
 #pragma once
 
-#include <QMap>
-#include <QProcessEnvironment>
-#include <QString>
-#include <QTemporaryDir>
+#include "tests/support/ChildFolder.h"
 
 #include <functional>
 
-// A folder of one test's own holding a copy of the vorlan executable (so that its log
-// file, which lies beside the executable, lands here), a config folder for the
-// settings store and a state folder for a log that cannot lie beside the executable.
-// Readable by every user, so a child can run as another one: what a child needs from
-// the checkout (the sanitizers' suppression files) is copied in, since another user
-// may not enter the checkout's folder.
-class Sandbox
+// A child folder (see ChildFolder) that also holds a copy of the vorlan executable (so
+// that its log file, which lies beside the executable, lands here) and a state folder
+// for a log that cannot lie beside the executable. Readable by every user, so a child
+// can run as another one: what a child needs from the checkout (the sanitizers'
+// suppression files) is copied in, since another user may not enter the checkout's
+// folder.
+class Sandbox : public ChildFolder
 {
 public:
+    // Who a child runs as. Permissions stop anyone but root: a test run as root runs
+    // its child as another user where they matter.
+    enum class User
+    {
+        Test,
+        Nobody,
+    };
+
     Sandbox();
 
-    bool isValid() const { return m_valid; }
     QString executable() const;
-    QString configFolder() const;
-    // The settings store file as the executable reads it.
-    QString settingsFile() const;
     QString logFile() const;
     // $XDG_STATE_HOME for the child; every user may write it.
     QString stateFolder() const;
     // Where the log goes when the executable's folder may not be written.
     QString stateLogFile() const;
-    QString folder() const { return m_folder.path(); }
 
     // The sanitizer options `options` with each suppressions file named in it replaced
     // by `copyOf(file)`.
     static QString withCopiedSuppressions(const QString& options,
                                           const std::function<QString(const QString&)>& copyOf);
 
-    // The environment for a child on `display`: this config folder, the toolkit's X11
-    // platform, a runtime folder and a state folder of its own, the sanitizers'
-    // suppression files from inside the sandbox.
-    QProcessEnvironment environment(const QString& display) const;
+    // Starts the copy of the executable as `user`, in this folder's environment with
+    // the state folder and the copied suppression files.
+    bool start(QProcess& process, const QStringList& arguments, const QString& display,
+               const QStringList& assignments = QStringList(), User user = User::Test) const;
 
 private:
     bool copySanitizerFiles();
-
-    QTemporaryDir m_folder;
-    // Sanitizer option variables rewritten to name the copies.
-    QMap<QString, QString> m_sanitizerOptions;
-    bool m_valid = false;
 };

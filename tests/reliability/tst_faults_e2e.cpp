@@ -4,6 +4,7 @@
 // and no display at all. Each run has its own X server, config folder and log folder.
 
 #include "Sandbox.h"
+#include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
 #include <QDir>
@@ -14,8 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "../X11Windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,12 +31,6 @@ constexpr int startLimitMsecs = 30000;
 // Generous: the sanitizer build, run as another user with no shader cache of its own,
 // may need seconds for the frame in progress before it reads the key.
 constexpr int exitLimitMsecs = 20000;
-
-// Windows come and go while the test looks at them.
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 // What the saver finds where its log belongs, beside the executable.
 enum class LogFolder
@@ -147,7 +140,7 @@ void FaultsTest::initTestCase()
         QStringLiteral("Xvfb"),
         QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
     QVERIFY2(!m_server->display().isEmpty(), "Xvfb did not start");
-    XSetErrorHandler(&ignoreXError);
+    ignoreXErrors();
     m_display = XOpenDisplay(m_server->display().toLatin1().constData());
     QVERIFY(m_display);
 }
@@ -164,20 +157,9 @@ void FaultsTest::cleanupTestCase()
 void FaultsTest::start(QProcess& vorlan, const Sandbox& sandbox, const QStringList& arguments, bool otherUser,
                        const QStringList& extraEnvironment)
 {
-    QProcessEnvironment environment = sandbox.environment(m_server->display());
-    for (const QString& assignment : extraEnvironment)
-        environment.insert(assignment.section(QLatin1Char('='), 0, 0),
-                           assignment.section(QLatin1Char('='), 1));
-    vorlan.setProcessEnvironment(environment);
     vorlan.setProcessChannelMode(QProcess::ForwardedChannels);
-    if (otherUser)
-        vorlan.start(QStringLiteral("setpriv"),
-                     QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                 QStringLiteral("--clear-groups"), sandbox.executable()} +
-                         arguments);
-    else
-        vorlan.start(sandbox.executable(), arguments);
-    QVERIFY(vorlan.waitForStarted());
+    QVERIFY(sandbox.start(vorlan, arguments, m_server->display(), extraEnvironment,
+                          otherUser ? Sandbox::User::Nobody : Sandbox::User::Test));
 }
 
 QStringList FaultsTest::waitForWindows(QProcess& vorlan, int count)
@@ -383,13 +365,13 @@ void FaultsTest::damagedSettings()
         // A device of the test's own, so that a run that replaces it harms nothing.
         if (geteuid() != 0)
             QSKIP("only root may make a device node");
-        const QString device = QDir(sandbox.folder()).filePath(QStringLiteral("null-device"));
+        const QString device = QDir(sandbox.path()).filePath(QStringLiteral("null-device"));
         QCOMPARE(mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
         QVERIFY(QFile::link(device, file));
         break;
     }
     case Damage::LinkToFile: {
-        const QString target = QDir(sandbox.folder()).filePath(QStringLiteral("dotfiles-vorlan.conf"));
+        const QString target = QDir(sandbox.path()).filePath(QStringLiteral("dotfiles-vorlan.conf"));
         QFile settings(target);
         QVERIFY(settings.open(QIODevice::WriteOnly));
         QCOMPARE(settings.write(content), qint64(content.size()));
@@ -401,10 +383,7 @@ void FaultsTest::damagedSettings()
     case Damage::Unreadable:
     case Damage::ReadOnlyFile:
     case Damage::Unchanged: {
-        QFile settings(file);
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        QCOMPARE(settings.write(content), qint64(content.size()));
-        settings.close();
+        QVERIFY(sandbox.writeSettings(content));
         QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
         if (damage == int(Damage::Unreadable))
             permissions = QFile::ReadOwner | QFile::WriteOwner;
@@ -495,10 +474,7 @@ void FaultsTest::graphicsFaults()
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QFile file(sandbox.settingsFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(settings);
-    file.close();
+    QVERIFY(sandbox.writeSettings(settings));
 
     QProcess vorlan;
     start(vorlan, sandbox, {QStringLiteral("/s")}, false, environment);
@@ -542,11 +518,8 @@ void FaultsTest::logPlace()
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QFile settings(sandbox.settingsFile());
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[General]\nShader=12\n");
-    settings.close();
-    const QString home = QDir(sandbox.folder()).filePath(QStringLiteral("home"));
+    QVERIFY(sandbox.writeSettings("[General]\nShader=12\n"));
+    const QString home = QDir(sandbox.path()).filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(home));
     const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -563,20 +536,20 @@ void FaultsTest::logPlace()
     switch (LogFolder(folder)) {
     case LogFolder::ReadOnly:
         otherUser = geteuid() == 0;
-        QVERIFY(QFile::setPermissions(sandbox.folder(), QFile::ReadOwner | QFile::ExeOwner |
-                                                            QFile::ReadGroup | QFile::ExeGroup |
-                                                            QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(sandbox.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                          QFile::ExeGroup | QFile::ReadOther |
+                                                          QFile::ExeOther));
         break;
     case LogFolder::Writable:
         otherUser = geteuid() == 0;
-        QVERIFY(QFile::setPermissions(sandbox.folder(), everyone));
+        QVERIFY(QFile::setPermissions(sandbox.path(), everyone));
         break;
     case LogFolder::PlantedLink:
-        QVERIFY(QFile::setPermissions(sandbox.folder(), everyone));
+        QVERIFY(QFile::setPermissions(sandbox.path(), everyone));
         QVERIFY(QFile::link(victim, sandbox.logFile()));
         break;
     case LogFolder::PlantedFifo:
-        QVERIFY(QFile::setPermissions(sandbox.folder(), everyone));
+        QVERIFY(QFile::setPermissions(sandbox.path(), everyone));
         QCOMPARE(mkfifo(QFile::encodeName(sandbox.logFile()).constData(), 0666), 0);
         break;
     }
@@ -634,11 +607,7 @@ void FaultsTest::noDisplay()
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
     QProcess vorlan;
-    QProcessEnvironment environment = sandbox.environment(QString());
-    if (!display.isEmpty())
-        environment.insert(QStringLiteral("DISPLAY"), display);
-    vorlan.setProcessEnvironment(environment);
-    vorlan.start(sandbox.executable(), arguments);
+    QVERIFY(sandbox.start(vorlan, arguments, display));
     QVERIFY(vorlan.waitForFinished(exitLimitMsecs));
     QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
     QVERIFY(vorlan.exitCode() != 0);

@@ -4,13 +4,11 @@
 // itself, with exit code 0, soon after the host is gone.
 
 #include "Sandbox.h"
+#include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QtTest>
-
-#include "../X11Windows.h"
 
 #include <X11/Xlib.h>
 
@@ -21,11 +19,6 @@ namespace {
 
 constexpr int startLimitMsecs = 30000;
 constexpr int exitLimitMsecs = 5000;
-
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 } // namespace
 
@@ -58,7 +51,7 @@ void HostFaultsTest::initTestCase()
         QStringLiteral("Xvfb"),
         QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
     QVERIFY2(!m_server->display().isEmpty(), "Xvfb did not start");
-    XSetErrorHandler(&ignoreXError);
+    ignoreXErrors();
     m_display = XOpenDisplay(m_server->display().toLatin1().constData());
     QVERIFY(m_display);
 }
@@ -88,10 +81,8 @@ Window HostFaultsTest::startHost(QProcess& host, const QSize& size, bool resizin
 
 void HostFaultsTest::startPreview(QProcess& vorlan, const Sandbox& sandbox, Window host)
 {
-    vorlan.setProcessEnvironment(sandbox.environment(m_server->display()));
     vorlan.setProcessChannelMode(QProcess::ForwardedChannels);
-    vorlan.start(sandbox.executable(), {QStringLiteral("/p"), QString::number(host)});
-    QVERIFY(vorlan.waitForStarted());
+    QVERIFY(sandbox.start(vorlan, {QStringLiteral("/p"), QString::number(host)}, m_server->display()));
 }
 
 bool HostFaultsTest::waitForChildren(Window host, int count, QProcess& vorlan)
@@ -160,10 +151,7 @@ void HostFaultsTest::hostProcessKilled()
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QFile settings(sandbox.settingsFile());
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[General]\nShader=" + QByteArray::number(effect) + "\n");
-    settings.close();
+    QVERIFY(sandbox.writeSettings("[General]\nShader=" + QByteArray::number(effect) + "\n"));
 
     QProcess host;
     const Window window = startHost(host, hostSize, resizing);

@@ -3,15 +3,13 @@
 // be gone soon after the request, whatever it is drawing, and die of the signal itself.
 
 #include "Sandbox.h"
+#include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSet>
 #include <QSettings>
 #include <QtTest>
-
-#include "../X11Windows.h"
 
 #include <X11/Xlib.h>
 
@@ -27,11 +25,6 @@ constexpr int endLimitMsecs = 2000;
 constexpr int slowEffect = 6;
 constexpr int screenWidth = 3840;
 constexpr int screenHeight = 2160;
-
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 } // namespace
 
@@ -58,7 +51,7 @@ void TerminationTest::initTestCase()
         QStringLiteral("Xvfb"), QStringList{QStringLiteral("-screen"), QStringLiteral("0"),
                                             QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight)});
     QVERIFY2(!m_server->display().isEmpty(), "Xvfb did not start");
-    XSetErrorHandler(&ignoreXError);
+    ignoreXErrors();
     m_display = XOpenDisplay(m_server->display().toLatin1().constData());
     QVERIFY(m_display);
 }
@@ -108,11 +101,8 @@ void TerminationTest::endsSoonAndByTheSignal()
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
-    if (!storesChoices) {
-        QFile settings(sandbox.settingsFile());
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[General]\nShader=" + QByteArray::number(slowEffect) + "\n");
-    }
+    if (!storesChoices)
+        QVERIFY(sandbox.writeSettings("[General]\nShader=" + QByteArray::number(slowEffect) + "\n"));
 
     const Window root = DefaultRootWindow(m_display);
     Window host = root;
@@ -125,10 +115,9 @@ void TerminationTest::endsSoonAndByTheSignal()
     const QSet<Window> before = viewableChildren(host);
 
     QProcess vorlan;
-    vorlan.setProcessEnvironment(sandbox.environment(m_server->display()));
     vorlan.setProcessChannelMode(QProcess::ForwardedChannels);
-    vorlan.start(sandbox.executable(), arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    QVERIFY(vorlan.waitForStarted());
+    QVERIFY(
+        sandbox.start(vorlan, arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts), m_server->display()));
 
     QElapsedTimer clock;
     clock.start();

@@ -1,12 +1,10 @@
 // The real `vorlan /s` on X servers of its own, driven with xdotool as a user would.
 
+#include "tests/support/ChildFolder.h"
 #include "tools/XServer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -31,22 +29,12 @@ QString run(const QString& display, const QString& program, const QStringList& a
 class Saver
 {
 public:
-    Saver(const QString& display, bool manualClose)
+    Saver(const QString& display, bool manualClose) : m_display(display)
     {
-        QDir(m_config.path()).mkpath(".");
-        QFile settings(m_config.filePath("vorlan.conf"));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write(QByteArray("[General]\nShader=0\nManualClose=") +
-                           (manualClose ? "true" : "false") + "\n");
-        settings.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display);
-        environment.insert("XDG_CONFIG_HOME", m_config.path());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        m_process.setProcessEnvironment(environment);
+        m_folder.writeSettings(QByteArray("[General]\nShader=0\nManualClose=") +
+                               (manualClose ? "true" : "false") + "\n");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(VORLAN_EXECUTABLE, {"/s"});
-        m_display = display;
+        m_folder.start(m_process, VORLAN_EXECUTABLE, {"/s"}, display);
     }
     ~Saver()
     {
@@ -82,7 +70,7 @@ public:
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
 private:
-    QTemporaryDir m_config;
+    ChildFolder m_folder;
     QProcess m_process;
     QString m_display;
 };

@@ -1,14 +1,17 @@
-#pragma once
-
-// Looking at the window tree of a test's X server, as the end-to-end tests do to find
-// the windows vorlan made.
-
-#include <QList>
+#include "tests/support/X11Windows.h"
 
 #include <X11/Xlib.h>
 
-// The children of `window`, bottom first; none when the window is gone.
-inline QList<Window> childWindows(Display* display, Window window)
+namespace {
+
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+QList<Window> childWindows(Display* display, Window window)
 {
     Window root = 0;
     Window parent = 0;
@@ -22,4 +25,9 @@ inline QList<Window> childWindows(Display* display, Window window)
     if (list)
         XFree(list);
     return result;
+}
+
+void ignoreXErrors()
+{
+    XSetErrorHandler(&ignoreXError);
 }

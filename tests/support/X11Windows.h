@@ -1,0 +1,20 @@
+#pragma once
+
+// Looking at the window tree of a test's X server, as the end-to-end tests do to find
+// the windows vorlan made.
+
+#include <QList>
+
+// Xlib's own names, without its macros, which clash with the toolkit's headers: this
+// header may come before them.
+struct _XDisplay;
+using Display = _XDisplay;
+using Window = unsigned long;
+
+// The children of `window`, bottom first; none when the window is gone.
+QList<Window> childWindows(Display* display, Window window);
+
+// Makes Xlib ignore the errors of this process's requests. Windows come and go while a
+// test looks at them; a request about one that has just gone fails, which Xlib's
+// default handler would answer by ending the test process.
+void ignoreXErrors();
