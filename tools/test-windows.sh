@@ -108,22 +108,17 @@ unset QT_QPA_PLATFORM
 export WINEPREFIX=$scratch/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=""
+# shellcheck source=../tests/xserver.sh
+source "$root/tests/xserver.sh"
 cleanup()
 {
     wineserver -k >/dev/null 2>&1 || true
-    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }
+    stop_xservers
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
+start_xserver "$scratch" Xvfb -screen 0 1920x1200x24 -nolisten tcp || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$xserver_display
 echo "DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
 wine wineboot --init >/dev/null 2>&1
 wineserver -w

@@ -1,12 +1,15 @@
 # Sourced by the desktop tests: a temporary folder ($work, removed on exit) holding the
 # build installed under DESTDIR ($work/root, prefix /usr) and a copy of the probes
 # ($probes: the checkout may sit in a folder other users cannot enter), and a private X
-# server ($display) of the given size, stopped on exit.
+# server ($display, its number) of the given size, stopped on exit.
 #   installed_on_display BUILD_DIR SCREEN_SIZE
+# The X server helper is found from this file's own place, wherever the sourcing script
+# and the current folder are.
+# shellcheck source=../xserver.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../xserver.sh"
 work=""
-xserver=""
 cleanup() {
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
+    stop_xservers
     [ -n "$work" ] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -26,15 +29,8 @@ installed_on_display() {
     cp "$here"/*.py "$probes/"
     chmod -R a+rX "$work/root" "$probes"
 
-    exec 3<> "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xserver=$!
-    display=""
-    for _ in $(seq 100); do
-        display="$(head -n1 "$work/display" 2>/dev/null)"
-        [ -n "$display" ] && break
-        sleep 0.1
-    done
-    [ -n "$display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-    exec 3>&-
+    # Without -noreset: the server resets when a run's last client is gone, so nothing a
+    # settings program left on it (the accessibility bus's address) reaches the next run.
+    start_xserver "$work" Xvfb -screen 0 "${size}x24" -nolisten tcp 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+    display=${xserver_display#:}
 }

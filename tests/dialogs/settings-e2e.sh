@@ -8,13 +8,15 @@
 
 set -u
 vorlan=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../xserver.sh
+. "$here/../xserver.sh"
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
 
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xservers
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,14 +26,8 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
+start_xserver "$work" Xvfb -screen 0 1280x1024x24 -nolisten tcp -noreset || fail "Xvfb did not start"
+DISPLAY=$xserver_display
 export DISPLAY
 
 # The settings folder, and env arguments for vorlan's environment.

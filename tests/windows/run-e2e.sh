@@ -38,17 +38,15 @@ scr=$work/app/vorlan.scr
 # Kept when set: the screenshots go there as well.
 shots=${VORLAN_E2E_SHOTS:-}
 
-servers=()
+# shellcheck source=../xserver.sh
+source "$here/../xserver.sh"
 saver_pid=
 preview_rendered=
 cleanup()
 {
     [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
     wineserver -k >/dev/null 2>&1
-    for pid in "${servers[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_xservers
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -89,25 +87,6 @@ count_lines()
         esac
         echo "$line"
     done
-}
-
-# Starts an X server of this run (in this shell, so cleanup knows it) and sets
-# server_display once it accepts clients.
-server_display=
-start_server()
-{
-    local file=$work/display.${#servers[@]}
-    : >"$file"
-    "$@" -displayfd 7 -noreset 7>"$file" >/dev/null 2>&1 &
-    servers+=($!)
-    for _ in $(seq 100); do
-        if [ -s "$file" ]; then
-            server_display=:$(tr -d '\n' <"$file")
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
 }
 
 # Waits up to $1 tenths of a second for command "$@" to succeed.
@@ -469,11 +448,12 @@ check "preview host built" x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -We
     -o "$host_exe" "$here/PreviewHost.cpp" -lgdi32
 
 echo "== one monitor (Xvfb 800x600)"
-if ! start_server Xvfb -screen 0 800x600x24 -nolisten tcp; then
+# -noreset: Wine's programs come and go, and the server must not reset between them.
+if ! start_xserver "$work" Xvfb -screen 0 800x600x24 -nolisten tcp -noreset; then
     echo "FAIL Xvfb did not start"
     exit 1
 fi
-outer=$server_display
+outer=$xserver_display
 export DISPLAY=$outer
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
@@ -491,8 +471,9 @@ case " $only " in
     # Wine reads the monitors when it starts: a new display needs a new Wine.
     wineserver -k
     wineserver -w
-    if DISPLAY=$outer start_server Xephyr +xinerama -extension RANDR -screen 640x480 -screen 640x480 -ac; then
-        export DISPLAY=$server_display
+    if DISPLAY=$outer start_xserver "$work" Xephyr +xinerama -extension RANDR -screen 640x480 -screen 640x480 \
+        -ac -noreset; then
+        export DISPLAY=$xserver_display
         saver_two_monitors
     else
         check "Xephyr started" false
