@@ -29,8 +29,11 @@ installed_on_display() {
     cp "$here"/*.py "$probes/"
     chmod -R a+rX "$work/root" "$probes"
 
-    # Without -noreset: the server resets when a run's last client is gone, so nothing a
-    # settings program left on it (the accessibility bus's address) reaches the next run.
-    start_xserver "$work" Xvfb -screen 0 "${size}x24" -nolisten tcp 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+    # Without -noreset: the server resets when a run's last client is gone, so what one
+    # run's programs left on it (properties of the root window) does not reach the next.
+    if ! start_xserver "$work" Xvfb -screen 0 "${size}x24" -nolisten tcp 2>&1; then
+        echo "FAIL: Xvfb did not start"
+        exit 1
+    fi
     display=${xserver_display#:}
 }
