@@ -547,11 +547,12 @@ void PreviewEmbeddingTest::effectSwitchDrawsForOneRun_data()
 {
     QTest::addColumn<QString>("effectSwitch");
     QTest::addColumn<bool>("blueEffect");
-    // Effect 5, the stored one here, is green to blue and violet; effect 3 is red and
-    // green balls with next to no blue.
-    QTest::newRow("the stored effect without the switch") << "" << true;
-    QTest::newRow("the switch draws another effect") << "--effect 3" << false;
-    QTest::newRow("the switch with one dash") << "-effect 3" << false;
+    // Effect 3, the stored one here, is red and green balls with next to no blue; effect
+    // 5 is green to blue and violet. The default effect 0 has much blue too, so a preview
+    // that does not read the store shows in the first row.
+    QTest::newRow("the stored effect without the switch") << "" << false;
+    QTest::newRow("the switch draws another effect") << "--effect 5" << true;
+    QTest::newRow("the switch with one dash") << "-effect 5" << true;
 }
 
 // --effect draws for one run; the stored effect stays what it was.
@@ -563,7 +564,7 @@ void PreviewEmbeddingTest::effectSwitchDrawsForOneRun()
     QFile settings(m_children.settingsFile());
     // The folder is shared: the tests after this one draw the default effect again.
     const auto removeSettings = qScopeGuard([&settings] { settings.remove(); });
-    const QByteArray stored("[General]\nManualClose=false\nShader=5\n");
+    const QByteArray stored("[General]\nManualClose=false\nShader=3\n");
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write(stored);
     settings.close();
