@@ -145,12 +145,12 @@ wine wineboot --init >/dev/null 2>&1
 wineserver -w
 
 # The files of the prefix, but for the temporary folders, which Wine and the
-# uninstaller's copy of itself use, and the toolkit's cache of compiled OpenGL
-# programs, which vorlan fills as it runs.
+# uninstaller's copy of itself use, and the toolkit's per-user cache folder, where
+# vorlan's compiled OpenGL programs go as it runs.
 prefix_files()
 {
     (cd "$WINEPREFIX/drive_c" && find . \( -ipath ./windows/temp -o -ipath './users/*/temp' \
-        -o -path './users/*/AppData/Local/cache/qtshadercache-*' \) -prune -o -print) | LC_ALL=C sort
+        -o -path './users/*/AppData/Local/cache' \) -prune -o -print) | LC_ALL=C sort
 }
 prefix_files >"$work/files-before"
 
