@@ -323,7 +323,8 @@ while IFS='|' read -r chosen expected what; do
     check "$what: the quiet uninstall command runs ($quiet)" run_silently "$uninstaller" "${quiet##*\" }"
     check "$what: vorlan.scr is gone from the system folder" test ! -e "$system_folder/vorlan.scr"
     check "$what: Program Files\\vorlan is gone" test ! -e "$install_folder"
-    check "$what: the entry is gone from the list of installed programs" no_key "$uninstall_key\\vorlan" /reg:64
+    check "$what: the entry is gone from the list of installed programs, in both views" \
+        eval 'no_key "$uninstall_key\\vorlan" /reg:64 && no_key "$uninstall_key\\vorlan" /reg:32'
     left=$(comm -13 "$work/files-before" <(prefix_files))
     check "$what: no file or folder of the installer is left${left:+: $(echo $left)}" same "$left" ""
     check "$what: the user's settings are kept" same "$(registry_value "$settings_key" Shader)" 0x1
