@@ -50,14 +50,14 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MIT licence"
 !define MUI_ABORTWARNING
 
 !define MUI_WELCOMEPAGE_TITLE "vorlan ${VERSION}"
-!define MUI_WELCOMEPAGE_TEXT "vorlan is a screensaver that fills every screen with animated abstract imagery.$\r$\n$\r$\nSetup puts vorlan.scr into the Windows system folder ($SYSDIR), where the screensaver settings find it, and its read-me, licences and uninstaller into $INSTDIR. It needs administrator rights.$\r$\n$\r$\nIf vorlan is installed already, it is replaced; your vorlan settings are kept.$\r$\n$\r$\nClick Install to continue."
+!define MUI_WELCOMEPAGE_TEXT "vorlan is a screensaver that fills every screen with animated abstract imagery.$\r$\n$\r$\nSetup puts vorlan.scr into the Windows system folder, where the screensaver settings find it:$\r$\n      $SYSDIR$\r$\nand its read-me, licences and uninstaller into:$\r$\n      $INSTDIR$\r$\n$\r$\nIt needs administrator rights. A vorlan installed already is replaced; your vorlan settings are kept.$\r$\n$\r$\nClick Install to continue."
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW WelcomeShow
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "vorlan is installed"
-!define MUI_FINISHPAGE_TEXT "vorlan is now in the list of the screensaver settings. Its own settings (the effect, and whether it ends only on ALT+F4) are under Settings... there.$\r$\n$\r$\nTo remove it, use Installed apps (Apps and Features) in the Windows settings."
+!define MUI_FINISHPAGE_TEXT "vorlan is in the list of the screensaver settings; its own settings are under Settings... there.$\r$\n$\r$\nTo remove it, use Installed apps in the Windows settings."
 !define MUI_FINISHPAGE_RUN
-!define MUI_FINISHPAGE_RUN_TEXT "Make vorlan the current screensaver and open the screensaver settings"
+!define MUI_FINISHPAGE_RUN_TEXT "Use vorlan now and open the screensaver settings"
 !define MUI_FINISHPAGE_RUN_FUNCTION ChooseVorlan
 !insertmacro MUI_PAGE_FINISH
 
