@@ -309,6 +309,38 @@ check "$version installs silently over itself" run_silently "$setup" /S
 check_installed "reinstalled" "$version"
 check "reinstalled: the settings are kept" same "$(registry_value "$settings_key" Shader)" 0x1
 
+echo "== the pages, with the keyboard ($(elapsed))"
+# Return on each page: Install on the first, Finish on the last, with its box as it
+# comes, ticked; no window manager here, so keys go to the window under the pointer.
+wine "$setup" >/dev/null 2>&1 &
+saver_pid=$!
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name "^vorlan $version Setup\$" 2>/dev/null | tail -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+check "the installer shows its first page" [ -n "$window" ]
+if [ -n "$window" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    touch "$work/pages-started"
+    sleep 1
+    xdotool key Return
+    # The last page comes once the files are in: the uninstaller is written last.
+    for _ in $(seq 300); do
+        [ "$install_folder/uninstall.exe" -nt "$work/pages-started" ] && break
+        sleep 0.1
+    done
+    sleep 3
+    xdotool key Return
+fi
+saver_ended 300
+check "the installer ends with code 0 ($code)" same "$code" 0
+chosen=$(registry_value "$desktop_key" SCRNSAVE.EXE)
+check "the last page's box, ticked as it comes, makes vorlan the current screensaver ('$chosen')" \
+    same "$chosen" "$installed_scr"
+
 echo "== uninstalling ($(elapsed))"
 # The current screensaver before the uninstall, and after it ("" for none): a choice
 # of the removed file is cleared, a vorlan.scr in another folder stays chosen.
@@ -354,7 +386,9 @@ for pair in "$build/vorlan.scr|$work/elsewhere/build/vorlan.scr" \
         check "$(basename "$ours") is the same, byte for byte" true
     else
         check "$(basename "$ours") is the same, byte for byte" false
-        command -v diffoscope >/dev/null && diffoscope --text - "$ours" "$theirs" 2>/dev/null | head -n 40
+        cmp -l "$ours" "$theirs" | awk 'NR == 1 {first = $1 - 1} END {print NR " bytes differ, the first at offset " first}'
+        # What differs, for a minute at most: an installer takes diffoscope longer.
+        command -v diffoscope >/dev/null && timeout 60 diffoscope --text - "$ours" "$theirs" 2>/dev/null | head -n 40
     fi
 done
 
