@@ -372,10 +372,11 @@ echo "== the same bytes from a clone in another folder ($(elapsed))"
 wait "$clone_pid"
 clone_status=$?
 clone_pid=
+# A clone that did not build has nothing to compare: the comparisons below fail.
 if [ $clone_status -ne 0 ]; then
+    echo "the clone in $work/elsewhere did not build:"
     tail -n 30 "$work/clone.log"
 fi
-check "the clone in $work/elsewhere built the release files" same "$clone_status" 0
 for pair in "$build/vorlan.scr|$work/elsewhere/build/vorlan.scr" \
     "$build/vorlan-frame.exe|$work/elsewhere/build/vorlan-frame.exe" \
     "$zip_file|$work/elsewhere/dist/$name.zip" \
