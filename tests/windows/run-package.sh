@@ -189,8 +189,14 @@ run_silently()
 {
     wine "$@" >/dev/null 2>&1
     local status=$?
-    wineserver -w
+    settle
     return $status
+}
+# Waits for every Windows process to end, two minutes at most; one that hangs is
+# ended with the rest, so that it cannot hold up the checks that follow.
+settle()
+{
+    timeout 120 wineserver -w || wineserver -k
 }
 
 # What one install leaves: the files and the entry in the list of programs.
@@ -269,6 +275,9 @@ saver_ended()
     kill "$saver_pid" 2>/dev/null
     wait "$saver_pid" 2>/dev/null
     saver_pid=
+    # The Windows process may outlive its Unix launcher.
+    wineserver -k
+    wineserver -w
 }
 
 echo "== an older version, then this one over it ($(elapsed))"
