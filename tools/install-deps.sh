@@ -12,12 +12,13 @@ run_packages=(
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
 )
 
-# The tests besides: virtual X servers and input, the Windows cross build under Wine,
+# The tests besides: virtual X servers and input, the Windows cross build under Wine
+# and its installer and zip,
 # the sanitizers and the fuzzer, xscreensaver's settings program read through the
 # accessibility bus, the desktop entry validator.
 test_packages=(
     xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
-    g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils
+    g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils nsis zip unzip git diffoscope-minimal
     clang-14 libclang-rt-14-dev
     xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
 )

@@ -188,6 +188,13 @@ else
     step "No tests/windows/run-e2e.sh: no end-to-end tests under Wine"
 fi
 
+step "Release files: the installer and the zip, tried under Wine"
+# A Wine prefix, an X server and a second build of their own.
+wineserver -k >/dev/null 2>&1 || true
+if ! run bash "$root/tests/windows/run-package.sh" "$build"; then
+    failed+=("tests/windows/run-package.sh")
+fi
+
 step "Windows part done"
 if [ ${#failed[@]} -gt 0 ]; then
     printf 'FAILED: %s\n' "${failed[@]}" >&2
