@@ -12,9 +12,9 @@
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
+# A private mount namespace and a chroot need root.
 if [ "$(id -u)" -ne 0 ]; then
-    echo "test-deb.sh: needs root (a private mount namespace and a chroot)" >&2
-    exit 1
+    exec sudo "$0" "$@"
 fi
 # Every mount below lives in this private namespace and ends with it, also on failure.
 if [ -z "${VORLAN_DEB_NAMESPACE:-}" ]; then

@@ -36,3 +36,6 @@ echo "== Command-line fuzzing (libFuzzer, 90 s)"
 echo "== Normal build"
 "$root/tools/build.sh" "$root/build"
 run_suite "$root/build"
+
+echo "== Debian package: build, lintian, install into a throwaway Debian root, reproducible"
+"$root/tools/test-deb.sh"
