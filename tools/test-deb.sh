@@ -86,7 +86,8 @@ else
     second_source="$root"
     second_kind="a second copy of the uncommitted working files"
 fi
-"$second_source/tools/package-deb.sh" "$work/dist2" >"$work/build2.log" 2>&1 &
+# Its build folder lies deeper too, so that no path of the first build can match.
+TMPDIR="$work/elsewhere/a/b" "$second_source/tools/package-deb.sh" "$work/dist2" >"$work/build2.log" 2>&1 &
 second_build=$!
 
 echo "== lintian"
@@ -118,7 +119,7 @@ done
 check "the programs are stripped, their symbols in vorlan-dbgsym" \
     sh -c "dpkg-deb --fsys-tarfile '$dist/$deb' | tar -xOf - ./usr/bin/vorlan >'$work/vorlan.bin' &&
            ! readelf -S '$work/vorlan.bin' | grep -q '\\.symtab' &&
-           dpkg-deb -c '$dist/vorlan-dbgsym_${version}_amd64.deb' | grep -q '/usr/lib/debug/.build-id/.*\\.debug\$'"
+           dpkg-deb -c '$dist/vorlan-dbgsym_${version}_amd64.deb' | grep -c '/usr/lib/debug/.build-id/.*\\.debug\$' >/dev/null"
 
 echo "== A throwaway Debian 12 root"
 if [ ! -d "$pristine" ]; then
@@ -221,6 +222,7 @@ for _ in $(seq 60); do
 done
 sleep 5
 DISPLAY=":$display" import -window root "$work/saver.png" 2>/dev/null
+cp "$work/saver.png" "$dist/saver-in-throwaway-root.png" 2>/dev/null
 # The share of the screen that is not black: the effect covers all of it.
 lit="$(convert "$work/saver.png" -colorspace Gray -threshold 2% -format '%[fx:mean]' info: 2>/dev/null)"
 check "vorlan /s shows a window and draws (screen ${lit:-?} lit, at least 0.5)" \
@@ -299,24 +301,30 @@ check "vorlan --help prints the manual's synopsis" test -n "$usage" -a "$usage" 
 elapsed
 
 echo "== Removing"
-package_files="$(grep -v '^d ' <<<"$listing" | cut -c3-)"
-package_folders="$(grep '^d ' <<<"$listing" | cut -c3- | sed 's|/$||' | grep -v '^$')"
-apt_in_root remove vorlan >/dev/null
-left=""
-for file in $package_files; do
-    [ -e "$rootfs/$file" ] || [ -L "$rootfs/$file" ] && left="$left /$file"
-done
-check "apt-get remove leaves none of its files${left:+ (left:$left)}" test -z "$left"
+# Once more from the state the checks left, vorlan purged: every file and folder there
+# is compared with what is there after installing and removing (then purging) it.
+snapshot() {
+    (cd "$rootfs" && find . -xdev \( -path ./tmp -o -path ./run -o -path ./var/cache/apt \
+        -o -path ./var/lib/apt -o -path ./var/lib/dpkg -o -path ./var/log \) -prune \
+        -o -printf '%y %p\n' | sort)
+}
+# New entries of the type given (f files and links, d folders) since "$work/before".
+new_since_before() {
+    comm -13 "$work/before" <(snapshot) | awk -v types="$1" 'index(types, $1) { print substr($0, 4) }' |
+        tr '\n' ' '
+}
 apt_in_root purge vorlan >/dev/null
-left=""
-for folder in $package_folders; do
-    [ -d "$rootfs/$folder" ] || continue
-    grep -qxF "/$folder" "$work/folders-before" && continue
-    in_root dpkg-query -S "/$folder" >/dev/null 2>&1 && continue
-    left="$left /$folder"
-done
-check "apt-get purge leaves none of its folders${left:+ (left:$left)}" test -z "$left"
-check "dpkg knows no vorlan after purge" sh -c "! chroot '$rootfs' dpkg-query -W vorlan >/dev/null 2>&1"
+snapshot >"$work/before"
+apt_in_root install --no-install-recommends "/tmp/$deb" >/dev/null
+# The comparison must see what installing adds, or it proves nothing.
+added="$(new_since_before fl)"
+apt_in_root remove vorlan >/dev/null
+left="$(new_since_before fl)"
+check "apt-get remove leaves none of its files${left:+ (left: $left)}" \
+    test -n "$(grep -o '\./usr/bin/vorlan ' <<<"$added")" -a -z "$left"
+apt_in_root purge vorlan >/dev/null
+left="$(new_since_before dfl)"
+check "apt-get purge leaves none of its folders${left:+ (left: $left)}" test -z "$left"
 elapsed
 
 echo "== Reproducible: a second build from $second_kind"
