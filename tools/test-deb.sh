@@ -157,6 +157,10 @@ cp /etc/apt/sources.list.d/*.sources "$rootfs/etc/apt/sources.list.d/" 2>/dev/nu
 # A dated mirror (a snapshot) serves Release files past their validity.
 echo 'Acquire::Check-Valid-Until "false";' >"$rootfs/etc/apt/apt.conf.d/99vorlan-test"
 cp /etc/resolv.conf "$rootfs/etc/resolv.conf"
+# A root thrown away after the run needs no flushing to disk at each file, nor a manual
+# index that man-db rebuilds after every package (man finds pages without it).
+echo force-unsafe-io >"$rootfs/etc/dpkg/dpkg.cfg.d/vorlan-test"
+echo "man-db man-db/auto-update boolean false" | chroot "$rootfs" debconf-set-selections
 cp "$dist/$deb" "$rootfs/tmp/"
 
 in_root() {
@@ -321,7 +325,7 @@ added="$(new_since_before fl)"
 apt_in_root remove vorlan >/dev/null
 left="$(new_since_before fl)"
 check "apt-get remove leaves none of its files${left:+ (left: $left)}" \
-    test -n "$(grep -o '\./usr/bin/vorlan ' <<<"$added")" -a -z "$left"
+    test -n "$(grep -o '/usr/bin/vorlan ' <<<"$added")" -a -z "$left"
 apt_in_root purge vorlan >/dev/null
 left="$(new_since_before dfl)"
 check "apt-get purge leaves none of its folders${left:+ (left: $left)}" test -z "$left"
