@@ -7,17 +7,26 @@
 #include <cstdio>
 #include <memory>
 
-int main(int argc, char* argv[])
+namespace {
+
+// The arguments before the application object exists to decode them.
+QStringList localArguments(int argc, char* argv[])
 {
-#ifndef Q_OS_WIN
-    // Answered before the display is looked for, so they work over ssh too.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const InfoRequest request = infoRequest(arguments);
+    return arguments;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Answered before the display is looked for, so they work over ssh too.
+    const InfoRequest request =
+        platform::answersInfoSwitches() ? infoRequest(localArguments(argc, argv)) : InfoRequest::None;
     if (request != InfoRequest::None)
         return printInfo(request);
-#endif
     // Without a display the toolkit would abort with a core dump: one line instead.
     const std::string displayProblem = platform::displayProblem();
     if (!displayProblem.empty()) {

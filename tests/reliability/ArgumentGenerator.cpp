@@ -7,8 +7,8 @@ const char* const x11Switches[] = {"-root",     "--root",  "---root",      "-win
                                    "-Root",     "-root ",  "-window-id=1", "root",       "-root\t",
                                    "-",         "-effect", "--effect",     "---effect",  "-Effect",
                                    "-effect=3", "effect"};
-const char* const infoSwitches[] = {"--help", "--version", "-help",      "--Help",  "--help ", "--version=1",
-                                    "---help", "help",      "-version",   "--",      "--h",     "--versions"};
+const char* const infoSwitches[] = {"--help",  "--version", "-help",    "--Help", "--help ", "--version=1",
+                                    "---help", "help",      "-version", "--",     "--h",     "--versions"};
 const char* const x11FirstSwitches[] = {"-root", "--root", "-window-id", "--window-id"};
 const char* const effects[] = {"0",  "3",  "7",  "8",   "-1", "-0", "+5",
                                " 6", "6 ", "07", "1.0", "",   "x",  "9999999999"};
