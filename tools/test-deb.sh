@@ -237,14 +237,12 @@ for _ in $(seq 50); do
     kill -0 "$saver" 2>/dev/null || { ended=yes; break; }
     sleep 0.1
 done
+[ "$ended" = yes ] || kill "$saver" 2>/dev/null
 wait "$saver" 2>/dev/null
 saver_code=$?
 check "vorlan /s ends on a key with exit code 0 (ended: ${ended:-no}, code $saver_code)" \
     test "$ended" = yes -a "$saver_code" -eq 0
-if [ "$ended" != yes ]; then
-    kill "$saver" 2>/dev/null
-    cat "$work/saver.log"
-fi
+[ "$ended" = yes ] || cat "$work/saver.log"
 elapsed
 
 echo "== The desktops' screensaver settings, the manual"
