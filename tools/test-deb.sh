@@ -10,6 +10,8 @@
 # ~/.cache/vorlan/ (the pristine tree, downloaded packages) is changed.
 #   test-deb.sh            (as root; prints one line per check, exits non-zero on a failure)
 set -uo pipefail
+# One collation for every sort and comparison of paths.
+export LC_ALL=C
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # A private mount namespace and a chroot need root.
@@ -181,8 +183,22 @@ if ! apt_in_root update; then
     fail "apt-get update in the throwaway root"
     finish
 fi
-# Folders there before vorlan, so that purge is judged only on folders of its own.
-in_root find / -xdev -type d 2>/dev/null | sort >"$work/folders-before"
+# What the checks use comes first, so that what vorlan's installation adds, and what
+# its removal leaves, is vorlan's and its dependencies' alone. None of it pulls the
+# toolkit, so the package still has to bring that itself.
+check "apt-get install of what the checks use (xscreensaver, mate-screensaver, man-db, AT-SPI)" \
+    apt_in_root install --no-install-recommends xscreensaver mate-screensaver man-db \
+    python3-pyatspi at-spi2-core dbus-daemon
+elapsed
+
+# Every file, link and folder of the root, but for the places of apt, dpkg, logs and
+# users' own files (the saver run as root leaves the driver's shader cache in ~).
+snapshot() {
+    (cd "$rootfs" && find . -xdev \( -path ./tmp -o -path ./run -o -path ./root -o -path ./home \
+        -o -path ./var/cache/apt -o -path ./var/lib/apt -o -path ./var/lib/dpkg -o -path ./var/log \) \
+        -prune -o -printf '%y %P\n' | sort)
+}
+snapshot >"$work/before"
 
 echo "== Installing: apt-get install ./$deb (dependencies alone, no recommended packages)"
 check "apt-get install ./$deb pulls its dependencies" \
@@ -246,10 +262,6 @@ check "vorlan /s ends on a key with exit code 0 (ended: ${ended:-no}, code $save
 elapsed
 
 echo "== The desktops' screensaver settings, the manual"
-check "apt-get install of what the checks use (xscreensaver, mate-screensaver, man-db, AT-SPI)" \
-    apt_in_root install --no-install-recommends xscreensaver mate-screensaver man-db \
-    python3-pyatspi at-spi2-core dbus-daemon
-elapsed
 mkdir -p "$rootfs/tmp/probes"
 cp "$root"/tests/desktop/*.py "$rootfs/tmp/probes/"
 chmod -R a+rX "$rootfs/tmp/probes"
@@ -303,29 +315,23 @@ check "vorlan --help prints the manual's synopsis" test -n "$usage" -a "$usage" 
 elapsed
 
 echo "== Removing"
-# Once more from the state the checks left, vorlan purged: every file and folder there
-# is compared with what is there after installing and removing (then purging) it.
-snapshot() {
-    (cd "$rootfs" && find . -xdev \( -path ./tmp -o -path ./run -o -path ./var/cache/apt \
-        -o -path ./var/lib/apt -o -path ./var/lib/dpkg -o -path ./var/log \) -prune \
-        -o -printf '%y %p\n' | sort)
+# Entries of the types given (f files, l links, d folders) that were not there before
+# vorlan was installed and that no installed package owns (its dependencies stay).
+owned() {
+    # Merged /usr: a package's /lib/... lies in /usr/lib/... on disk.
+    cat "$rootfs"/var/lib/dpkg/info/*.list | sed -e 's|^/||' -e 'p' -e 's|^\(bin\|sbin\|lib[^/]*\)/|usr/\1/|' | sort -u
 }
-# New entries of the type given (f files and links, d folders) since "$work/before".
-new_since_before() {
-    comm -13 "$work/before" <(snapshot) | awk -v types="$1" 'index(types, $1) { print substr($0, 4) }' |
-        tr '\n' ' '
+new_unowned() {
+    comm -13 "$work/before" <(snapshot) | awk -v types="$1" 'index(types, substr($0, 1, 1))' |
+        cut -c3- | sort | comm -23 - <(owned) | sed 's|^|/|' | tr '\n' ' '
 }
-apt_in_root purge vorlan >/dev/null
-snapshot >"$work/before"
-apt_in_root install --no-install-recommends "/tmp/$deb" >/dev/null
-# The comparison must see what installing adds, or it proves nothing.
-added="$(new_since_before fl)"
+# The comparison must see what the installation added, or it proves nothing.
+seen="$(comm -13 "$work/before" <(snapshot) | grep -c '^f usr/bin/vorlan$')"
 apt_in_root remove vorlan >/dev/null
-left="$(new_since_before fl)"
-check "apt-get remove leaves none of its files${left:+ (left: $left)}" \
-    test -n "$(grep -o '/usr/bin/vorlan ' <<<"$added")" -a -z "$left"
+left="$(new_unowned fl)"
+check "apt-get remove leaves none of its files${left:+ (left: $left)}" test "$seen" -eq 1 -a -z "$left"
 apt_in_root purge vorlan >/dev/null
-left="$(new_since_before dfl)"
+left="$(new_unowned dfl)"
 check "apt-get purge leaves none of its folders${left:+ (left: $left)}" test -z "$left"
 elapsed
 
