@@ -34,8 +34,8 @@ mkdir "$source"
     { tail -50 "$work/build.log"; echo "package-deb.sh: dpkg-buildpackage failed" >&2; exit 1; }
 
 mkdir -p "$output"
-for file in "$work"/vorlan_"$version"_*.{deb,buildinfo,changes} "$work"/vorlan-dbgsym_"$version"_*.deb; do
-    cp "$file" "$output/"
-done
+cp "$work"/vorlan_"$version"_*.{deb,buildinfo,changes} "$output/"
+# The debug symbols, where the build kept them apart.
+cp "$work"/vorlan-dbgsym_"$version"_*.deb "$output/" 2>/dev/null || true
 cp "$work/build.log" "$output/vorlan_${version}_build.log"
 ls "$output"/vorlan_"$version"_*.deb
