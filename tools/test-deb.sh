@@ -319,7 +319,7 @@ echo "== Removing"
 # vorlan was installed and that no installed package owns (its dependencies stay).
 owned() {
     # Merged /usr: a package's /lib/... lies in /usr/lib/... on disk.
-    cat "$rootfs"/var/lib/dpkg/info/*.list | sed -e 's|^/||' -e 'p' -e 's|^\(bin\|sbin\|lib[^/]*\)/|usr/\1/|' | sort -u
+    cat "$rootfs"/var/lib/dpkg/info/*.list | sed -e 's|^/||' -e 'p' -e 's#^\(bin\|sbin\|lib[^/]*\)/#usr/\1/#' | sort -u
 }
 new_unowned() {
     comm -13 "$work/before" <(snapshot) | awk -v types="$1" 'index(types, substr($0, 1, 1))' |
@@ -349,7 +349,7 @@ else
         else
             fail "$package differs between the two builds"
             command -v diffoscope >/dev/null &&
-                diffoscope --text - "$dist/$package" "$work/dist2/$package" 2>/dev/null | head -60
+                timeout 300 diffoscope --text - "$dist/$package" "$work/dist2/$package" 2>/dev/null | head -60
         fi
     done
 fi
