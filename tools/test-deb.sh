@@ -303,6 +303,32 @@ as_user /tmp/home-mate dbus-run-session -- sh -c '
     exit $result' >"$work/mate.log" 2>&1
 check "the MATE screensaver's preferences list Vorlan" test $? -eq 0
 
+# Listed is not yet found: the MATE screensaver runs a theme's command only from its
+# own folders and xscreensaver's. With vorlan the chosen theme, its preferences' preview
+# must start vorlan from there.
+mkdir -p "$rootfs/tmp/home-mate-preview/.config/glib-2.0/settings"
+cat >"$rootfs/tmp/home-mate-preview/.config/glib-2.0/settings/keyfile" <<'END'
+[org/mate/screensaver]
+mode='single'
+themes=['screensavers-vorlan']
+END
+in_root chown -R nobody:nogroup /tmp/home-mate-preview
+as_user /tmp/home-mate-preview env GSETTINGS_BACKEND=keyfile dbus-run-session -- sh -c '
+    mate-screensaver-preferences 2>"$HOME/preferences.log" & preferences=$!
+    sleep 20
+    kill $preferences 2>/dev/null; wait $preferences 2>/dev/null' >"$work/mate-preview.log" 2>&1 &
+preview_session=$!
+started_in_root=""
+for _ in $(seq 36); do
+    for pid in $(pgrep -x vorlan); do
+        [ "$(readlink "/proc/$pid/root")" = "$rootfs" ] && started_in_root="$pid"
+    done
+    [ -n "$started_in_root" ] && break
+    sleep 0.5
+done
+wait "$preview_session"
+check "the MATE screensaver's preview starts vorlan as the chosen theme" test -n "$started_in_root"
+
 man_page="$(in_root env MANPAGER=cat MANWIDTH=100 man vorlan 2>&1)"
 check "man vorlan shows the page" grep -q "^ *vorlan - screensaver of animated abstract imagery" <<<"$man_page"
 check "man vorlan-frame shows the page" \
