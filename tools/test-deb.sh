@@ -33,6 +33,11 @@ second_build=""
 cleanup() {
     [ -n "$xserver" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
     [ -n "$second_build" ] && kill "$second_build" 2>/dev/null && wait "$second_build" 2>/dev/null
+    # What the desktop sessions left running inside the root holds its mounts.
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$rootfs" ] && kill "$pid" 2>/dev/null
+    done
+    sleep 1
     umount -R "$rootfs" 2>/dev/null
     # Never remove through a mount that is still there (/dev, the package cache).
     if grep -q " $work/" /proc/self/mounts; then
@@ -292,7 +297,7 @@ as_user /tmp/home-xscreensaver dbus-run-session -- sh -c '
     python3 /tmp/probes/settings_probe.py /usr/share/xscreensaver/config/vorlan.xml; result=$?
     kill $settings 2>/dev/null; wait $settings 2>/dev/null
     exit $result' >"$work/xscreensaver.log" 2>&1
-check "xscreensaver-settings finds vorlan through /usr/libexec/xscreensaver and its description file" \
+check "xscreensaver-settings shows vorlan installed, its description and its effects" \
     test $? -eq 0
 grep -E "^(ok|FAIL)" "$work/xscreensaver.log" | sed 's/^/   /'
 
