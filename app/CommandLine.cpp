@@ -123,6 +123,16 @@ X11Target x11Target(const QStringList& arguments)
     return X11Target::None;
 }
 
+InfoRequest infoRequest(const QStringList& arguments)
+{
+    const QString first = arguments.value(1);
+    if (first == QLatin1String("--help"))
+        return InfoRequest::Usage;
+    if (first == QLatin1String("--version"))
+        return InfoRequest::Version;
+    return InfoRequest::None;
+}
+
 quint32 x11WindowId(const QString& text)
 {
     bool ok = false;

@@ -74,6 +74,18 @@ quint32 previewHandle(const QString& text);
 // anything else.
 X11Target x11Target(const QStringList& arguments);
 
+// What a first argument of exactly --help or --version asks for where the command line
+// also follows the Unix custom (Linux): the usage or the version on standard output,
+// read before any display is opened. The caller asks only there; on Windows such an
+// argument opens the settings, as any other.
+enum class InfoRequest
+{
+    None,
+    Usage,
+    Version,
+};
+InfoRequest infoRequest(const QStringList& arguments);
+
 // An X11 window id as screensaver hosts write it: hexadecimal after "0x", or decimal.
 // 0 for text that is neither or does not fit in 32 bits.
 quint32 x11WindowId(const QString& text);

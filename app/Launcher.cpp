@@ -32,7 +32,24 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
     return notifier;
 }
 
+// The synopsis of the manual page vorlan(1), line for line.
+const char* const usage = "Usage: vorlan [/c]\n"
+                          "       vorlan /s\n"
+                          "       vorlan /p HANDLE\n"
+                          "       vorlan -root [-window-id ID] [-effect N]\n"
+                          "       vorlan -window-id ID [-root] [-effect N]\n"
+                          "       vorlan --help | --version\n";
+
 } // namespace
+
+int printInfo(InfoRequest request)
+{
+    if (request == InfoRequest::Version)
+        std::printf("vorlan %s\n", VORLAN_VERSION);
+    else
+        std::fputs(usage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 // One window per screen, all created before any is shown, each on its own screen.
 int runSaver()

@@ -11,5 +11,9 @@ int runSaver();
 int runPreview(quint32 hostWindow, bool intoRootWindow, int effect);
 int runSettings();
 
+// Prints the usage or the version on standard output and returns exit code 0; needs
+// no application object and no display.
+int printInfo(InfoRequest request);
+
 // Runs the mode the command line asks for.
 int launch(const CommandLine& commandLine);

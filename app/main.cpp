@@ -7,8 +7,26 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+// The arguments before the application object exists to decode them.
+QStringList localArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Answered before the display is looked for, so they work over ssh too.
+    const InfoRequest request =
+        platform::answersInfoSwitches() ? infoRequest(localArguments(argc, argv)) : InfoRequest::None;
+    if (request != InfoRequest::None)
+        return printInfo(request);
     // Without a display the toolkit would abort with a core dump: one line instead.
     const std::string displayProblem = platform::displayProblem();
     if (!displayProblem.empty()) {

@@ -14,6 +14,8 @@ set(VORLAN_XSCREENSAVER_CONFIG_DIR "${CMAKE_INSTALL_DATADIR}/xscreensaver/config
 
 # Runs after the executables are installed in bin. Relative folders are resolved
 # against the prefix of the install run, which `cmake --install --prefix` may change.
+# Nothing is stripped unless asked (`cmake --install --strip`): a packager's tools
+# strip and keep the debug symbols apart.
 install(CODE "
     set(bin_dir \"${CMAKE_INSTALL_BINDIR}\")
     set(link_dir \"${VORLAN_XSCREENSAVER_DIR}\")
@@ -22,18 +24,6 @@ install(CODE "
             set(\${folder} \"\${CMAKE_INSTALL_PREFIX}/\${\${folder}}\")
         endif()
     endforeach()
-
-    # Release installs carry no symbols.
-    if(CMAKE_INSTALL_CONFIG_NAME MATCHES \"^(Release|MinSizeRel)$\")
-        foreach(program vorlan vorlan-frame)
-            set(installed \"\$ENV{DESTDIR}\${bin_dir}/\${program}\")
-            message(STATUS \"Stripping: \${installed}\")
-            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${installed}\" RESULT_VARIABLE result)
-            if(NOT result EQUAL 0)
-                message(FATAL_ERROR \"could not strip \${installed}\")
-            endif()
-        endforeach()
-    endif()
 
     # The link's target is computed from the folders without DESTDIR.
     file(RELATIVE_PATH target \"\${link_dir}\" \"\${bin_dir}/vorlan\")
@@ -50,3 +40,11 @@ install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/app/vorlan.desktop"
 
 # The description and the choice of effect that xscreensaver's settings program shows.
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/app/vorlan.xml" DESTINATION "${VORLAN_XSCREENSAVER_CONFIG_DIR}")
+
+# The icon desktops show beside the entry, in the theme every desktop falls back to.
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/icon/desktop/vorlan-64.png"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps" RENAME vorlan.png)
+
+# The manual pages.
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/man/vorlan.1" "${CMAKE_CURRENT_SOURCE_DIR}/man/vorlan-frame.1"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

@@ -125,7 +125,11 @@ QtSettings::~QtSettings()
 
 QDate QtSettings::buildDate() const
 {
+#ifdef VORLAN_BUILD_DATE
+    return parseBuildDate(QStringLiteral(VORLAN_BUILD_DATE));
+#else
     return parseBuildDate(QStringLiteral(__DATE__));
+#endif
 }
 
 void QtSettings::showAbout()

@@ -22,6 +22,10 @@ struct WindowSize
 // what is missing. Asked before the toolkit starts: its X11 plugin aborts without one.
 std::string displayProblem();
 
+// True where the command line follows the Unix custom too, so that --help and
+// --version print and end (Linux); on Windows every argument is a screensaver switch.
+bool answersInfoSwitches();
+
 // Makes `child` a child window of `parent`, placed at the parent's top-left corner.
 bool adoptWindow(NativeWindow child, NativeWindow parent);
 // Client area of `window`; {0, 0} when it cannot be read.

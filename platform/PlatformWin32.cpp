@@ -20,6 +20,11 @@ std::string displayProblem()
     return {};
 }
 
+bool answersInfoSwitches()
+{
+    return false;
+}
+
 bool adoptWindow(NativeWindow child, NativeWindow parent)
 {
     const HWND window = toHandle(child);

@@ -119,6 +119,11 @@ std::uint64_t userAddressSpace()
 
 } // namespace
 
+bool answersInfoSwitches()
+{
+    return true;
+}
+
 std::string displayProblem()
 {
     // Another of the toolkit's platforms (offscreen, wayland) finds its own way.

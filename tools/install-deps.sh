@@ -15,12 +15,14 @@ run_packages=(
 # The tests besides: virtual X servers and input, the Windows cross build under Wine
 # and its installer and zip,
 # the sanitizers and the fuzzer, xscreensaver's settings program read through the
-# accessibility bus, the desktop entry validator.
+# accessibility bus, the desktop entry validator; the Debian package's build, its
+# checker and the throwaway Debian root it is installed into.
 test_packages=(
     xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
     g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils nsis zip unzip git diffoscope-minimal
     clang-14 libclang-rt-14-dev
     xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
+    dpkg-dev debhelper lintian debootstrap diffoscope-minimal git
 )
 
 case "$set_name" in

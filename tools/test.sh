@@ -4,6 +4,7 @@
 #   sanitize   the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz       90 seconds of libFuzzer on the command-line reader
 #   normal     the whole suite on the normal build
+#   deb        the Debian package built, checked and tried in a throwaway Debian root
 # each GUI test under a virtual X server.
 #
 #   tools/test.sh [STAGE...]     no stage: all of them, in the order above (as CI runs it)
@@ -14,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/tools/test-env.sh"
 
-all_stages=(windows sanitize fuzz normal)
+all_stages=(windows sanitize fuzz normal deb)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -68,6 +69,11 @@ stage_normal() {
     echo "== Normal build"
     "$root/tools/build.sh" "$root/build"
     run_suite "$root/build"
+}
+
+stage_deb() {
+    echo "== Debian package: built, checked by lintian, installed and removed in a throwaway root"
+    "$root/tools/test-deb.sh"
 }
 
 summary=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into temporary DESTDIR trees and checks what lands there: each
 # executable once, xscreensaver's folder holding a relative link to it, the desktop
-# entry valid, the description file in xscreensaver's config folder, and the
-# executables stripped in a Release install.
+# entry valid, the description file in xscreensaver's config folder, the icon and
+# the manual pages; the executables keep their symbols in a plain install and are
+# stripped only when asked (--strip).
 # Usage: install-tree.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -35,6 +36,9 @@ for row in "${cases[@]}"; do
         "f bin/vorlan-frame" \
         "l libexec/xscreensaver/vorlan" \
         "f share/applications/screensavers/vorlan.desktop" \
+        "f share/icons/hicolor/64x64/apps/vorlan.png" \
+        "f share/man/man1/vorlan-frame.1" \
+        "f share/man/man1/vorlan.1" \
         "f share/xscreensaver/config/vorlan.xml" | sort)"
     actual="$(cd "$root" && find . -mindepth 1 ! -type d -printf '%y %P\n' | sort)"
     if [ "$actual" != "$expected" ]; then
@@ -58,20 +62,29 @@ for row in "${cases[@]}"; do
     fi
 done
 
-# A Release install strips both executables (the build itself keeps its symbols).
-echo "== cmake --install --config Release"
-destdir="$work/release"
-if DESTDIR="$destdir" cmake --install "$build" --prefix /usr --config Release >"$work/log" 2>&1; then
+# Symbols go only when asked: a packager's tools strip and keep them apart.
+# label | extra install options | stripped (yes/no)
+strip_rows=(
+    "plain install|--config Release|no"
+    "install --strip|--config Release --strip|yes"
+)
+for row in "${strip_rows[@]}"; do
+    IFS='|' read -r label options stripped <<<"$row"
+    echo "== cmake --install $options"
+    destdir="$work/strip-$stripped"
+    # shellcheck disable=SC2086  # the options are several words
+    if ! DESTDIR="$destdir" cmake --install "$build" --prefix /usr $options >"$work/log" 2>&1; then
+        cat "$work/log"
+        fail "$label failed"
+        continue
+    fi
     for program in vorlan vorlan-frame; do
-        if readelf -S "$destdir/usr/bin/$program" | grep -q '\.symtab'; then
-            fail "$program is not stripped in a Release install"
-        fi
+        actual=yes
+        readelf -S "$destdir/usr/bin/$program" | grep -q '\.symtab' && actual=no
+        [ "$actual" = "$stripped" ] || fail "$program after $label: stripped $actual, not $stripped"
     done
-    readelf -S "$build/vorlan" | grep -q '\.symtab' || fail "the build's own vorlan lost its symbols"
-else
-    cat "$work/log"
-    fail "Release install failed"
-fi
+done
+readelf -S "$build/vorlan" | grep -q '\.symtab' || fail "the build's own vorlan lost its symbols"
 
 [ "$failures" -eq 0 ] && echo "PASS" || echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -109,6 +109,10 @@ void PreviewCommandLineTest::runMode_data()
         << "-window-id 42" << false << RunMode::Settings;
     QTest::newRow("X11 switches only as the first argument") << "/s -root" << true << RunMode::Saver;
     QTest::newRow("X11 switches are case sensitive") << "-ROOT" << true << RunMode::Settings;
+    // Linux answers these before reading the mode; the mode reading, all Windows has,
+    // keeps them settings switches.
+    QTest::newRow("--help as a mode opens the settings") << "--help" << false << RunMode::Settings;
+    QTest::newRow("--version as a mode opens the settings") << "--version" << true << RunMode::Settings;
 }
 
 void PreviewCommandLineTest::runMode()

@@ -7,6 +7,8 @@ const char* const x11Switches[] = {"-root",     "--root",  "---root",      "-win
                                    "-Root",     "-root ",  "-window-id=1", "root",       "-root\t",
                                    "-",         "-effect", "--effect",     "---effect",  "-Effect",
                                    "-effect=3", "effect"};
+const char* const infoSwitches[] = {"--help",  "--version", "-help",    "--Help", "--help ", "--version=1",
+                                    "---help", "help",      "-version", "--",     "--h",     "--versions"};
 const char* const x11FirstSwitches[] = {"-root", "--root", "-window-id", "--window-id"};
 const char* const effects[] = {"0",  "3",  "7",  "8",   "-1", "-0", "+5",
                                " 6", "6 ", "07", "1.0", "",   "x",  "9999999999"};
@@ -166,7 +168,14 @@ QString ArgumentGenerator::argument(Kind kind)
 {
     switch (kind) {
     case Switches:
-        return below(8) == 0 ? QLatin1String(pick(x11Switches)) : switchArgument();
+        switch (below(8)) {
+        case 0:
+            return QLatin1String(pick(x11Switches));
+        case 1:
+            return QLatin1String(pick(infoSwitches));
+        default:
+            return switchArgument();
+        }
     case JoinedHandles:
         return randomText(3).leftJustified(2, anyCharacter(), true) + QLatin1Char(':') + number();
     case Numbers:

@@ -72,6 +72,11 @@ QString commandLineDisagreement(const QStringList& arguments)
     if (target != expectedTarget)
         return differs("X11 target", arguments, QString::number(target), QString::number(expectedTarget));
 
+    const int info = int(infoRequest(arguments));
+    const int expectedInfo = int(model::infoRequest(arguments));
+    if (info != expectedInfo)
+        return differs("info request", arguments, QString::number(info), QString::number(expectedInfo));
+
     const QString handleText = previewHandleText(arguments);
     const QString expectedHandleText = model::previewHandleText(arguments);
     if (handleText != expectedHandleText)

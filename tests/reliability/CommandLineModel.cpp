@@ -239,6 +239,18 @@ quint32 x11WindowId(const QString& text)
     return readUnsigned32(digits, 16, value) ? value : 0;
 }
 
+// Only the first argument, spelt exactly so: no other case, prefix or joined value.
+Info infoRequest(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return NoInfo;
+    if (arguments.at(1) == QLatin1String("--help"))
+        return Usage;
+    if (arguments.at(1) == QLatin1String("--version"))
+        return Version;
+    return NoInfo;
+}
+
 QString describe(const QStringList& arguments)
 {
     QStringList parts;

@@ -27,6 +27,14 @@ enum Target
     WindowIdTarget = 2,
 };
 
+// What --help or --version asks for on Linux: none 0, usage 1, version 2.
+enum Info
+{
+    NoInfo = 0,
+    Usage = 1,
+    Version = 2,
+};
+
 // What a whole command line asks for. The window is the preview's host (0 outside the
 // preview); `rootWindow` stands for the desktop's root window; effect -1 is the stored one.
 struct Reading
@@ -46,6 +54,7 @@ QString previewHandleText(const QStringList& arguments);
 quint32 previewHandle(const QString& text);
 Target x11Target(const QStringList& arguments);
 quint32 x11WindowId(const QString& text);
+Info infoRequest(const QStringList& arguments);
 
 // A printable form of an argument vector for failure messages: every character
 // outside printable ASCII as \u{hex}.

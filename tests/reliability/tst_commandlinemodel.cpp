@@ -16,6 +16,8 @@ private slots:
     void modelFollowsTheRules();
     void modelFollowsTheX11Rules_data();
     void modelFollowsTheX11Rules();
+    void modelFollowsTheInfoRules_data();
+    void modelFollowsTheInfoRules();
     void generatedVectors_data();
     void generatedVectors();
     void everyShortFirstArgument_data();
@@ -119,6 +121,32 @@ void CommandLineModelTest::modelFollowsTheX11Rules()
     QCOMPARE(reading.window, window);
     QCOMPARE(reading.rootWindow, rootWindow);
     QCOMPARE(reading.effect, effect);
+    const QString disagreement = commandLineDisagreement(vector);
+    QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
+}
+
+void CommandLineModelTest::modelFollowsTheInfoRules_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("info");
+
+    QTest::newRow("--help asks for the usage") << "--help" << int(model::Usage);
+    QTest::newRow("--version asks for the version") << "--version" << int(model::Version);
+    QTest::newRow("what follows --help does not count") << "--help -root" << int(model::Usage);
+    QTest::newRow("only as the first argument") << "-root --help" << int(model::NoInfo);
+    QTest::newRow("one dash is no request") << "-help" << int(model::NoInfo);
+    QTest::newRow("another case is no request") << "--Version" << int(model::NoInfo);
+    QTest::newRow("a joined value is no request") << "--version=1" << int(model::NoInfo);
+    QTest::newRow("a Windows switch is no request") << "/?" << int(model::NoInfo);
+    QTest::newRow("empty command line") << "" << int(model::NoInfo);
+}
+
+void CommandLineModelTest::modelFollowsTheInfoRules()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, info);
+    const QStringList vector = commandLine(arguments);
+    QCOMPARE(int(model::infoRequest(vector)), info);
     const QString disagreement = commandLineDisagreement(vector);
     QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
 }

@@ -118,6 +118,8 @@ private slots:
     void logPlace();
     void noDisplay_data();
     void noDisplay();
+    void infoWithoutDisplay_data();
+    void infoWithoutDisplay();
 
 private:
     void start(QProcess& vorlan, const Sandbox& sandbox, const QStringList& arguments, bool otherUser,
@@ -616,6 +618,46 @@ void FaultsTest::noDisplay()
     QCOMPARE(error.count('\n'), 1);
     QVERIFY(error.endsWith('\n'));
     QVERIFY(vorlan.readAllStandardOutput().isEmpty());
+}
+
+void FaultsTest::infoWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+
+    const QString usage = QStringLiteral("Usage: vorlan [/c]\n"
+                                         "       vorlan /s\n"
+                                         "       vorlan /p HANDLE\n"
+                                         "       vorlan -root [-window-id ID] [-effect N]\n"
+                                         "       vorlan -window-id ID [-root] [-effect N]\n"
+                                         "       vorlan --help | --version\n");
+    QTest::newRow("--help prints the usage") << QStringList{QStringLiteral("--help")} << usage;
+    QTest::newRow("--help before X11 switches")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("-root"), QStringLiteral("-effect"),
+                       QStringLiteral("9")}
+        << usage;
+    QTest::newRow("--version prints the version")
+        << QStringList{QStringLiteral("--version")} << QStringLiteral("vorlan " VORLAN_VERSION "\n");
+}
+
+// Answered on standard output with exit code 0 where no display can be had (over ssh,
+// in a package check), and nothing else done: no settings file, no log.
+void FaultsTest::infoWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QProcess vorlan;
+    vorlan.setProcessEnvironment(sandbox.environment(QString()));
+    vorlan.start(sandbox.executable(), arguments);
+    QVERIFY(vorlan.waitForFinished(exitLimitMsecs));
+    QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(vorlan.readAllStandardError()), QString());
+    QCOMPARE(QString::fromUtf8(vorlan.readAllStandardOutput()), output);
+    QCOMPARE(vorlan.exitCode(), 0);
+    QVERIFY(!QFile::exists(sandbox.settingsFile()));
 }
 
 QTEST_GUILESS_MAIN(FaultsTest)
