@@ -22,6 +22,8 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../xserver.sh
+source "$root/tests/xserver.sh"
 mkdir -p "$1"
 build=$(cd "$1" && pwd)
 started_at=$(date +%s)
@@ -40,7 +42,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine hands the environment to Windows programs; a Linux Qt platform would stop vorlan.
 unset QT_QPA_PLATFORM
 
-xvfb_pid=
 clone_pid=
 saver_pid=
 cleanup()
@@ -48,7 +49,7 @@ cleanup()
     [ -z "$saver_pid" ] || kill "$saver_pid" 2>/dev/null
     [ -z "$clone_pid" ] || { kill -- -"$clone_pid" 2>/dev/null; wait "$clone_pid" 2>/dev/null; }
     wineserver -k >/dev/null 2>&1
-    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    stop_xservers
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -130,17 +131,11 @@ product=$([[ $sheet == *ProductNamevorlan* ]] && [[ $sheet == *ProductVersion"$v
 check "the installer's version sheet names vorlan, version $version" same "$product" yes
 
 echo "== Wine on a private X server ($(elapsed))"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+if ! start_xserver "$work" Xvfb -screen 0 1024x768x24 -nolisten tcp; then
     check "Xvfb started" false
     exit 1
 fi
-export DISPLAY=:$(tr -d '\n' <"$work/display")
+export DISPLAY=$xserver_display
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 
@@ -235,18 +230,27 @@ EstimatedSize|$(printf '0x%x' "$kilobytes")
 ROWS
 }
 
+# The id of the first visible window whose name matches the pattern, waiting up to 30 s;
+# empty when none shows.
+window_named()
+{
+    local found=
+    for _ in $(seq 300); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 # The settings dialog of the installed vorlan stores a choice: Down picks the next
 # effect, Escape closes and stores (as tests/windows/run-e2e.sh drives it).
 store_settings()
 {
     wine "$installed_scr" /c >/dev/null 2>&1 &
     saver_pid=$!
-    local window=
-    for _ in $(seq 300); do
-        window=$(xdotool search --onlyvisible --name '^vorlan$' 2>/dev/null | tail -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    local window
+    window=$(window_named '^vorlan$')
     if [ -n "$window" ]; then
         eval "$(xdotool getwindowgeometry --shell "$window")"
         xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
@@ -301,12 +305,7 @@ echo "== the installed saver ($(elapsed))"
 xdotool mousemove 500 400
 wine "$installed_scr" /s >/dev/null 2>&1 &
 saver_pid=$!
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^vorlan$' 2>/dev/null | tail -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(window_named '^vorlan$')
 check "the installed vorlan.scr /s shows its window" [ -n "$window" ]
 sleep 1
 xdotool key a
@@ -323,12 +322,7 @@ echo "== the pages, with the keyboard ($(elapsed))"
 # comes, ticked; no window manager here, so keys go to the window under the pointer.
 wine "$setup" >/dev/null 2>&1 &
 saver_pid=$!
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name "^vorlan $version Setup\$" 2>/dev/null | tail -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(window_named "^vorlan $version Setup\$")
 check "the installer shows its first page" [ -n "$window" ]
 if [ -n "$window" ]; then
     eval "$(xdotool getwindowgeometry --shell "$window")"
