@@ -25,6 +25,24 @@ CommandLine refused(const QString& problem)
     return commandLine;
 }
 
+// The decimal number after the switch at `i`, which moves on to it, from 0 to
+// `highest`; false, with `problem` saying why, for a missing or other value.
+bool readSwitchNumber(const QStringList& arguments, int& i, const QString& wanted, int highest, int& number,
+                      QString& problem)
+{
+    const QString usage = QStringLiteral("%1 needs %2 from 0 to %3").arg(arguments.at(i), wanted).arg(highest);
+    if (++i >= arguments.size()) {
+        problem = usage;
+        return false;
+    }
+    bool ok = false;
+    number = arguments.at(i).toInt(&ok, 10);
+    if (ok && number >= 0 && number <= highest)
+        return true;
+    problem = usage + QStringLiteral(", not \"%1\"").arg(arguments.at(i));
+    return false;
+}
+
 CommandLine readX11Switches(const QStringList& arguments, const QString& screensaverWindow)
 {
     CommandLine commandLine;
@@ -40,16 +58,15 @@ CommandLine readX11Switches(const QStringList& arguments, const QString& screens
             windowIdGiven = true;
             commandLine.hostWindow = x11WindowId(arguments.value(++i));
         } else if (name == QLatin1String("-effect")) {
-            const QString usage = QStringLiteral("%1 needs an effect number from 0 to %2")
-                                      .arg(arguments.at(i))
-                                      .arg(effectCount - 1);
-            if (++i >= arguments.size())
-                return refused(usage);
-            bool ok = false;
-            const int effect = arguments.at(i).toInt(&ok, 10);
-            if (!ok || effect < 0 || effect >= effectCount)
-                return refused(usage + QStringLiteral(", not \"%1\"").arg(arguments.at(i)));
-            commandLine.effect = effect;
+            QString problem;
+            if (!readSwitchNumber(arguments, i, QStringLiteral("an effect number"), effectCount - 1,
+                                  commandLine.effect, problem))
+                return refused(problem);
+        } else if (name == QLatin1String("-cycle")) {
+            QString problem;
+            if (!readSwitchNumber(arguments, i, QStringLiteral("a number of minutes"), maximumCycleMinutes,
+                                  commandLine.cycleMinutes, problem))
+                return refused(problem);
         }
     }
     if (windowIdGiven || !root)

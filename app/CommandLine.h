@@ -37,6 +37,8 @@ struct CommandLine
     bool intoRootWindow = false;
     // The effect for this run only, not stored; -1 draws the stored one.
     int effect = -1;
+    // Minutes between changes of effect for this run only, not stored; -1 as stored.
+    int cycleMinutes = -1;
     // For a refused command line: one line saying why.
     QString problem;
 };
@@ -50,10 +52,11 @@ struct CommandLine
 //
 // With `x11Switches` (native windows are X11 windows) a first argument -root or
 // -window-id (one or two dashes) draws like a preview, and every argument from the
-// first on is read as one of -root, -window-id ID, -effect N; others are ignored. A
-// window id given wins; else -root draws into `screensaverWindow` (the host's
-// XSCREENSAVER_WINDOW) when that is set, else into the root window. An effect outside
-// 0 to 7, not a number or missing refuses the command line.
+// first on is read as one of -root, -window-id ID, -effect N, -cycle MINUTES; others
+// are ignored. A window id given wins; else -root draws into `screensaverWindow` (the
+// host's XSCREENSAVER_WINDOW) when that is set, else into the root window. An effect
+// outside 0 to 7 or minutes outside 0 to 60, not a number or missing, refuse the
+// command line.
 CommandLine readCommandLine(const QStringList& arguments, bool x11Switches,
                             const QString& screensaverWindow = QString());
 

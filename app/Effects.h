@@ -28,3 +28,6 @@ inline constexpr std::array<Effect, 8> effects{{
 
 // The effects are numbered from 0 to effectCount - 1.
 inline constexpr int effectCount = static_cast<int>(effects.size());
+
+// The longest interval between two changes of effect, in minutes; 0 never changes.
+inline constexpr int maximumCycleMinutes = 60;

@@ -1,5 +1,6 @@
 #include "app/Launcher.h"
 
+#include "app/QtEffectCycle.h"
 #include "dialogs/QtSettings.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
@@ -32,12 +33,26 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
     return notifier;
 }
 
+// With an interval above 0, changes the effect of every window at the same moments,
+// starting from the first window's; null without one.
+std::unique_ptr<QtEffectCycle> cycleEffects(const std::vector<QtVorlan*>& windows, int minutes)
+{
+    if (minutes <= 0 || windows.empty())
+        return nullptr;
+    auto cycle = std::make_unique<QtEffectCycle>(windows.front()->shader(), minutes);
+    const QtEffectCycle* clock = cycle.get();
+    for (QtVorlan* window : windows)
+        QObject::connect(cycle.get(), &QtEffectCycle::changing, window,
+                         [window, clock](int effect) { window->changeShader(effect, clock->changeClock()); });
+    return cycle;
+}
+
 // The synopsis of the manual page vorlan(1), line for line.
 const char* const usage = "Usage: vorlan [/c]\n"
                           "       vorlan /s\n"
                           "       vorlan /p HANDLE\n"
-                          "       vorlan -root [-window-id ID] [-effect N]\n"
-                          "       vorlan -window-id ID [-root] [-effect N]\n"
+                          "       vorlan -root [-window-id ID] [-effect N] [-cycle MINUTES]\n"
+                          "       vorlan -window-id ID [-root] [-effect N] [-cycle MINUTES]\n"
                           "       vorlan --help | --version\n";
 
 } // namespace
@@ -59,14 +74,18 @@ int runSaver()
         windows.push_back(std::make_shared<QtMain>());
         windows.back()->setGeometry(screen->geometry());
     }
-    for (const auto& window : windows)
+    std::vector<QtVorlan*> effects;
+    for (const auto& window : windows) {
         window->showFullScreen();
+        effects.push_back(window.get());
+    }
+    const auto cycle = cycleEffects(effects, windows.empty() ? 0 : windows.front()->cycleMinutes());
     return QCoreApplication::exec();
 }
 
 // The effect inside the host window until that window goes away or the process is
 // asked to terminate. A handle that names no window ends at once, showing nothing.
-int runPreview(quint32 hostWindow, bool intoRootWindow, int effect)
+int runPreview(quint32 hostWindow, bool intoRootWindow, int effect, int cycleMinutes)
 {
     const platform::NativeWindow host = intoRootWindow ? platform::rootWindow() : hostWindow;
     if (!platform::windowExists(host))
@@ -77,7 +96,9 @@ int runPreview(quint32 hostWindow, bool intoRootWindow, int effect)
     if (effect >= 0)
         preview->setShader(effect);
     preview->show();
+    auto cycle = cycleEffects({preview.get()}, cycleMinutes >= 0 ? cycleMinutes : preview->cycleMinutes());
     const int exitCode = QCoreApplication::exec();
+    cycle.reset();
     preview.reset();
     return exitCode;
 }
@@ -103,7 +124,8 @@ int launch(const CommandLine& commandLine)
     case RunMode::Saver:
         return runSaver();
     case RunMode::Preview:
-        return runPreview(commandLine.hostWindow, commandLine.intoRootWindow, commandLine.effect);
+        return runPreview(commandLine.hostWindow, commandLine.intoRootWindow, commandLine.effect,
+                          commandLine.cycleMinutes);
     case RunMode::Settings:
     case RunMode::Refused:
         break;

@@ -7,8 +7,8 @@
 // mode's event loop as the Close button would.
 
 int runSaver();
-// `effect` -1 draws the stored effect.
-int runPreview(quint32 hostWindow, bool intoRootWindow, int effect);
+// `effect` -1 draws the stored effect; `cycleMinutes` -1 changes it as stored.
+int runPreview(quint32 hostWindow, bool intoRootWindow, int effect, int cycleMinutes);
 int runSettings();
 
 // Prints the usage or the version on standard output and returns exit code 0; needs

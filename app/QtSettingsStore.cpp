@@ -1,5 +1,7 @@
 #include "app/QtSettingsStore.h"
 
+#include "app/Effects.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
@@ -9,6 +11,7 @@ namespace {
 
 const char* const shaderKey = "Shader";
 const char* const manualCloseKey = "ManualClose";
+const char* const cycleMinutesKey = "CycleMinutes";
 
 // Organization and application names as the store was always opened: the whole store
 // in one file named after the application.
@@ -38,6 +41,14 @@ bool holds(const QSettings& store, const char* key, const QVariant& value)
 
 } // namespace
 
+int QtSettingsStore::cycleMinutesFrom(const QVariant& value)
+{
+    // The registry hands over a number, the file a text; both read as decimal text.
+    bool ok = false;
+    const int minutes = value.toString().toInt(&ok, 10);
+    return ok && minutes >= 0 && minutes <= maximumCycleMinutes ? minutes : 0;
+}
+
 QtSettingsStore::QtSettingsStore() : m_filePath(nativeFilePath()) {}
 
 QtSettingsStore::~QtSettingsStore() = default;
@@ -62,6 +73,7 @@ QtSettingsStore::Options QtSettingsStore::load() const
         return options;
     options.manualClose = store->value(QLatin1String(manualCloseKey), options.manualClose).toBool();
     options.shader = store->value(QLatin1String(shaderKey), options.shader).toInt();
+    options.cycleMinutes = cycleMinutesFrom(store->value(QLatin1String(cycleMinutesKey)));
     return options;
 }
 
@@ -72,8 +84,14 @@ void QtSettingsStore::save(const Options& options) const
         return;
     const QVariant manualClose(options.manualClose);
     const QVariant shader(options.shader);
-    if (holds(*store, manualCloseKey, manualClose) && holds(*store, shaderKey, shader))
+    const QVariant cycleMinutes(options.cycleMinutes);
+    // Never changing is what a store without the key means already.
+    const bool cycleKept = holds(*store, cycleMinutesKey, cycleMinutes) ||
+                           (options.cycleMinutes == 0 && !store->contains(QLatin1String(cycleMinutesKey)));
+    if (holds(*store, manualCloseKey, manualClose) && holds(*store, shaderKey, shader) && cycleKept)
         return;
     store->setValue(QLatin1String(manualCloseKey), manualClose);
     store->setValue(QLatin1String(shaderKey), shader);
+    if (!cycleKept)
+        store->setValue(QLatin1String(cycleMinutesKey), cycleMinutes);
 }

@@ -5,11 +5,13 @@
 #include <memory>
 
 class QSettings;
+class QVariant;
 
-// The per-user settings store with its two options, the effect index and the close
-// policy. On X11 it is the file $XDG_CONFIG_HOME/vorlan.conf; anything else found at
-// that path (a folder, a FIFO, a device, a link to one) reads as the defaults and is
-// never written. On Windows it is the registry.
+// The per-user settings store with its three options: the effect index, the close
+// policy and how often the effect changes. On X11 it is the file
+// $XDG_CONFIG_HOME/vorlan.conf; anything else found at that path (a folder, a FIFO, a
+// device, a link to one) reads as the defaults and is never written. On Windows it is
+// the registry.
 class QtSettingsStore
 {
 public:
@@ -17,7 +19,13 @@ public:
     {
         bool manualClose = false;
         int shader = 0;
+        // Minutes between changes of effect; 0 never changes it.
+        int cycleMinutes = 0;
     };
+
+    // `value` as an interval read from the store: a whole number of minutes from 0 to
+    // maximumCycleMinutes, anything else (no number, a fraction, out of range) is 0.
+    static int cycleMinutesFrom(const QVariant& value);
 
     QtSettingsStore();
     ~QtSettingsStore();
@@ -25,7 +33,9 @@ public:
     // The stored options; the defaults where the store cannot be read.
     Options load() const;
     // Stores the options where they differ from what the store holds, keeping every
-    // other group and key; an unchanged store is not rewritten.
+    // other group and key; an unchanged store is not rewritten. An interval of 0 is
+    // written only over one stored before, so a store that never had one keeps its two
+    // keys.
     void save(const Options& options) const;
 
 private:

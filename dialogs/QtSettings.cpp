@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
 
 #include <cstdio>
@@ -62,6 +63,18 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     connect(effects, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { m_preview->setShader(index); });
 
+    // Created between the list and the check box: the tab order follows.
+    auto* cycle = new QSpinBox(group);
+    cycle->setObjectName(QStringLiteral("cycleMinutes"));
+    cycle->setRange(0, maximumCycleMinutes);
+    cycle->setSpecialValueText(QStringLiteral("Never"));
+    cycle->setSuffix(QStringLiteral(" min"));
+    // A stored interval outside the range has been read as 0 already.
+    cycle->setValue(m_preview->cycleMinutes());
+    // The preview keeps the chosen effect: the interval is only stored.
+    connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int minutes) { m_preview->setCycleMinutes(minutes); });
+
     auto* separator = new QtFrameSeparator(group);
 
     auto* manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), group);
@@ -73,6 +86,7 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     auto* groupLayout = new QFormLayout(group);
     groupLayout->addRow(picture);
     groupLayout->addRow(effects);
+    groupLayout->addRow(QStringLiteral("Change effect every"), cycle);
     groupLayout->addRow(separator);
     groupLayout->addRow(manualClose);
 

@@ -14,6 +14,10 @@ namespace {
 
 constexpr int frameIntervalMsecs = 25;
 constexpr int samplesPerPixel = 4;
+// A change of effect: the fade to black, then black, then the fade in.
+constexpr int fadeMsecs = QtVorlan::swapMsecs;
+constexpr int blackMsecs = QtVorlan::changeMsecs - 2 * fadeMsecs;
+static_assert(blackMsecs > 0, "the picture must be black for a moment in the middle of a change");
 
 } // namespace
 
@@ -38,6 +42,7 @@ QtVorlan::~QtVorlan()
     if (context())
         disconnect(context(), nullptr, this, nullptr);
     makeCurrent();
+    m_nextProgram.reset();
     m_program.reset();
     m_geometry.reset();
     doneCurrent();
@@ -56,14 +61,63 @@ QString QtVorlan::vertexPath()
 void QtVorlan::setShader(int index)
 {
     m_shader = index;
+    m_changing = false;
     // Before the first show there is no context; initializeGL loads the program then.
     if (!context())
         return;
     makeCurrent();
+    m_nextProgram.reset();
     // The new program exists before the old one goes.
     auto program = std::make_unique<QtOpenGLShaderProgram>(this);
     m_program = std::move(program);
     loadProgram();
+}
+
+void QtVorlan::changeShader(int index, const QElapsedTimer& since)
+{
+    if (!context()) {
+        setShader(index);
+        return;
+    }
+    makeCurrent();
+    // A change still under way (only a very short interval allows one) ends at once.
+    finishSwap();
+    m_nextProgram = std::make_unique<QtOpenGLShaderProgram>(this);
+    m_nextProgram->loadProgram(vertexPath(), fragmentPath(index));
+    m_nextShader = index;
+    m_changeClock = since;
+    m_changing = true;
+}
+
+float QtVorlan::changeDarkness(qint64 msecs)
+{
+    if (msecs <= 0 || msecs >= changeMsecs)
+        return 0.0f;
+    if (msecs < fadeMsecs)
+        return float(msecs) / fadeMsecs;
+    if (msecs <= fadeMsecs + blackMsecs)
+        return 1.0f;
+    return float(changeMsecs - msecs) / fadeMsecs;
+}
+
+void QtVorlan::finishSwap()
+{
+    if (!m_nextProgram)
+        return;
+    m_program = std::move(m_nextProgram);
+    m_shader = m_nextShader;
+}
+
+float QtVorlan::advanceChange()
+{
+    if (!m_changing)
+        return 0.0f;
+    const qint64 msecs = changeElapsedMsecs();
+    if (msecs >= swapMsecs)
+        finishSwap();
+    if (msecs >= changeMsecs)
+        m_changing = false;
+    return changeDarkness(msecs);
 }
 
 bool QtVorlan::isProgramLinked() const
@@ -76,11 +130,12 @@ void QtVorlan::loadSettings()
     const QtSettingsStore::Options options = QtSettingsStore().load();
     m_manualClose = options.manualClose;
     m_shader = options.shader;
+    m_cycleMinutes = options.cycleMinutes;
 }
 
 void QtVorlan::saveSettings() const
 {
-    QtSettingsStore().save({m_manualClose, m_shader});
+    QtSettingsStore().save({m_manualClose, m_shader, m_cycleMinutes});
 }
 
 void QtVorlan::timerEvent(QTimerEvent* event)
@@ -149,6 +204,11 @@ void QtVorlan::initializeGL()
 void QtVorlan::releaseContextObjects()
 {
     makeCurrent();
+    // A change under way ends with its effect; the next context loads that one.
+    if (m_nextProgram)
+        m_shader = m_nextShader;
+    m_nextProgram.reset();
+    m_changing = false;
     // An empty program stands in until the next context loads the effect again.
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
     m_geometry->release();
@@ -181,11 +241,30 @@ void QtVorlan::paintGL()
     glViewport(0, 0, pixels.width(), pixels.height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (!m_program->isLinked())
+    const float darkness = advanceChange();
+    if (!m_program->isLinked() || darkness >= 1.0f)
         return;
+    // The shade of a change leaves another program bound.
+    m_program->bind();
     m_program->setUniformValue("iResolution", QVector2D(float(pixels.width()), float(pixels.height())));
     m_program->setUniformValue("iTime", frameTime());
     m_geometry->draw();
+    if (darkness > 0.0f)
+        drawShade(darkness);
+}
+
+// Fixed-function black over the quad, blended so that only the colour darkens: the
+// alpha the window is composed with stays the effect's.
+void QtVorlan::drawShade(float darkness)
+{
+    glUseProgram(0);
+    glDisable(GL_POLYGON_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glColor4f(0.0f, 0.0f, 0.0f, darkness);
+    m_geometry->draw();
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_SMOOTH);
 }
 
 float QtVorlan::frameTime() const

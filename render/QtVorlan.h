@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
@@ -9,8 +10,13 @@ class QtGeometrySquare;
 class QtOpenGLShaderProgram;
 
 // The OpenGL widget that draws one effect: every 25 ms it sets the effect program's
-// iResolution and iTime and draws the full-window quad. It also holds the two stored
-// options, the effect index and the close policy.
+// iResolution and iTime and draws the full-window quad. It also holds the three stored
+// options: the effect index, the close policy and the minutes between changes of effect.
+//
+// A change of effect (changeShader) fades the picture to black, holds it black for a
+// moment, swaps the programs there and fades the new effect in, in about a second. The
+// shade is drawn over the effect; the next program is compiled when the change begins,
+// so the swap itself costs nothing.
 class QtVorlan : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
@@ -20,9 +26,23 @@ public:
 
     int shader() const { return m_shader; }
     bool manualClose() const { return m_manualClose; }
-    // Switch to effect `index`; takes effect at the next frame, the clock runs on.
+    int cycleMinutes() const { return m_cycleMinutes; }
+    // Switch to effect `index`; takes effect at the next frame, the clock runs on. Ends
+    // a change under way.
     void setShader(int index);
     void setManualClose(bool manualClose) { m_manualClose = manualClose; }
+    void setCycleMinutes(int minutes) { m_cycleMinutes = minutes; }
+
+    // Fades over to effect `index`, timed from `since` (which every window of a run
+    // shares); shader() names the new effect once the picture is black. The effect
+    // clock runs on. Before the first show this is setShader.
+    void changeShader(int index, const QElapsedTimer& since);
+    bool isChanging() const { return m_changing; }
+    // How dark the shade over the effect is `msecs` into a change: 0 (none) to 1 (black).
+    static float changeDarkness(qint64 msecs);
+    // The length of a change and the moment its programs are swapped, in milliseconds.
+    static constexpr int changeMsecs = 1000;
+    static constexpr int swapMsecs = 450;
 
     // True once the current effect program is compiled, linked and bound.
     bool isProgramLinked() const;
@@ -57,10 +77,19 @@ protected:
 
     // The effect time of the frame being drawn: 0.5 per second of the application clock.
     virtual float frameTime() const;
+    // Milliseconds since the change under way began.
+    virtual qint64 changeElapsedMsecs() const { return m_changeClock.elapsed(); }
 
 private:
     void loadProgram();
     void setupProjection();
+    // The shade of the change under way for this frame; swaps the programs once the
+    // picture is black and ends the change after its last frame.
+    float advanceChange();
+    // Swaps in the program that a change compiled, if one waits.
+    void finishSwap();
+    // Darkens the picture drawn by `darkness` (0 to 1).
+    void drawShade(float darkness);
     // Frees the program and the quad's buffers while their context is still current.
     void releaseContextObjects();
 
@@ -70,5 +99,11 @@ private:
     // deletes the program first, then the geometry, with the context current.
     std::unique_ptr<QtGeometrySquare> m_geometry;
     std::unique_ptr<QtOpenGLShaderProgram> m_program;
+    // The program of a change under way until it is swapped in, and its effect.
+    std::unique_ptr<QtOpenGLShaderProgram> m_nextProgram;
+    int m_nextShader = 0;
+    QElapsedTimer m_changeClock;
+    bool m_changing = false;
     bool m_manualClose = false;
+    int m_cycleMinutes = 0;
 };

@@ -2,7 +2,8 @@
 """Reads what xscreensaver's settings program shows for vorlan through the desktop's
 accessibility interface (AT-SPI), as a screen reader would, and checks it: the
 description from the installed file, vorlan found on PATH, the choice of effects by
-title with the stored one as the default, and the command line each choice produces.
+title with the stored one as the default, the choice of interval with "Never" as the
+default, and the command line each choice produces.
 
 Usage: settings_probe.py INSTALLED_VORLAN_XML [SCREENSHOT_PREFIX]
 The settings program must be starting on the same session bus and $DISPLAY. With
@@ -31,6 +32,17 @@ CHOICES = [
     ("R-Ezerezu vorlan 13", "vorlan --root --effect 5"),
     ("R-Ezerezu vorlan 14", "vorlan --root --effect 6"),
     ("R-Ezerezu vorlan 15", "vorlan --root --effect 7"),
+]
+NEVER = "Never"
+CYCLE_CHOICES = [
+    (NEVER, "vorlan --root"),
+    ("Change effect every minute", "vorlan --root --cycle 1"),
+    ("Change effect every 2 minutes", "vorlan --root --cycle 2"),
+    ("Change effect every 5 minutes", "vorlan --root --cycle 5"),
+    ("Change effect every 10 minutes", "vorlan --root --cycle 10"),
+    ("Change effect every 15 minutes", "vorlan --root --cycle 15"),
+    ("Change effect every 30 minutes", "vorlan --root --cycle 30"),
+    ("Change effect every hour", "vorlan --root --cycle 60"),
 ]
 
 failures = []
@@ -200,14 +212,27 @@ def main():
             subprocess.run(["xdotool", "key", "Escape"], check=False)
             time.sleep(0.5)
 
-    selection = combo.querySelection()
-    for index, (title, expected) in reversed(list(enumerate(CHOICES))):
-        selection.selectChild(index)
-        actual = poll(lambda: normalized(command_line(dialog)), expected, 5)
-        check(actual == expected, f"'{title}' runs '{expected}' (shows '{actual}')")
+    check_choices(dialog, combo, CHOICES)
+    cycle = wait_for(lambda: next(node for node in nodes(dialog) if node.getRoleName() == "combo box"
+                                  and any(child.name == NEVER for child in nodes(node))),
+                     10, "the choice of interval")
+    items = [node for node in nodes(cycle) if node.getRoleName() == "menu item"]
+    check([item.name for item in items] == [title for title, _ in CYCLE_CHOICES],
+          "the interval offers Never and seven intervals: " + ", ".join(item.name for item in items))
+    check(cycle.name == NEVER, f"the default interval is '{NEVER}' (shows '{cycle.name}')")
+    check_choices(dialog, cycle, CYCLE_CHOICES)
 
     print("PASS" if not failures else f"{len(failures)} failure(s)")
     return 0 if not failures else 1
+
+
+def check_choices(dialog, combo, choices):
+    """Selects every choice, the default last, and checks the command line of each."""
+    selection = combo.querySelection()
+    for index, (title, expected) in reversed(list(enumerate(choices))):
+        selection.selectChild(index)
+        actual = poll(lambda: normalized(command_line(dialog)), expected, 5)
+        check(actual == expected, f"'{title}' runs '{expected}' (shows '{actual}')")
 
 
 def dialog_text_has(dialog, text):

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -48,7 +49,7 @@ QSettings openStore()
 }
 
 // An invalid value leaves its key out of the store.
-void writeStore(const QVariant& shader, const QVariant& manualClose)
+void writeStore(const QVariant& shader, const QVariant& manualClose, const QVariant& cycleMinutes = QVariant())
 {
     QSettings store = openStore();
     store.clear();
@@ -56,6 +57,8 @@ void writeStore(const QVariant& shader, const QVariant& manualClose)
         store.setValue(QStringLiteral("Shader"), shader);
     if (manualClose.isValid())
         store.setValue(QStringLiteral("ManualClose"), manualClose);
+    if (cycleMinutes.isValid())
+        store.setValue(QStringLiteral("CycleMinutes"), cycleMinutes);
 }
 
 QVariant readStore(const QString& key)
@@ -76,6 +79,11 @@ QComboBox* effectListOf(QWidget& dialog)
 QCheckBox* checkBoxOf(QWidget& dialog)
 {
     return dialog.findChild<QCheckBox*>();
+}
+
+QSpinBox* cycleBoxOf(QWidget& dialog)
+{
+    return dialog.findChild<QSpinBox*>();
 }
 
 // A click where the style takes clicks: the box and its text. The widget's middle can lie
@@ -220,6 +228,8 @@ private slots:
     void storedIndexOutsideTheList();
     void togglingTwiceStoresTheOpeningValue_data();
     void togglingTwiceStoresTheOpeningValue();
+    void cycleRowShowsTheStore_data();
+    void cycleRowShowsTheStore();
     void aboutOpensOverTheSettingsAndClosesAlone();
     // Last: the Close button ends every event loop of the process.
     void closingStoresTheLastChoice_data();
@@ -250,16 +260,25 @@ void SettingsTest::construction()
     QVERIFY(music);
     QVERIFY(qobject_cast<QDialogButtonBox*>(rows[3]));
 
-    // The group's rows: preview, list, separator, check box.
+    // The group's rows: preview, list, interval, separator, check box.
     const QList<QWidget*> groupRows = rowWidgets(group->layout());
-    QCOMPARE(groupRows.size(), 4);
+    QCOMPARE(groupRows.size(), 5);
     QCOMPARE(groupRows[0], previewOf(dialog));
     QCOMPARE(groupRows[0]->objectName(), QStringLiteral("QtVorlan"));
     QCOMPARE(groupRows[1], effectListOf(dialog));
-    QCOMPARE(groupRows[2]->objectName(), QStringLiteral("QtFrameSeparator"));
-    QVERIFY(qobject_cast<QtFrameSeparator*>(groupRows[2]));
-    QCOMPARE(groupRows[3], checkBoxOf(dialog));
+    QCOMPARE(groupRows[2], cycleBoxOf(dialog));
+    auto* cycleLabel = qobject_cast<QLabel*>(
+        qobject_cast<QFormLayout*>(group->layout())->labelForField(cycleBoxOf(dialog)));
+    QVERIFY(cycleLabel);
+    QCOMPARE(cycleLabel->text(), QStringLiteral("Change effect every"));
+    QCOMPARE(groupRows[3]->objectName(), QStringLiteral("QtFrameSeparator"));
+    QVERIFY(qobject_cast<QtFrameSeparator*>(groupRows[3]));
+    QCOMPARE(groupRows[4], checkBoxOf(dialog));
     QCOMPARE(previewOf(dialog)->parentWidget(), group);
+
+    QCOMPARE(cycleBoxOf(dialog)->minimum(), 0);
+    QCOMPARE(cycleBoxOf(dialog)->maximum(), 60);
+    QCOMPARE(cycleBoxOf(dialog)->text(), QStringLiteral("Never"));
 
     QComboBox* list = effectListOf(dialog);
     QStringList entries;
@@ -390,6 +409,33 @@ void SettingsTest::togglingTwiceStoresTheOpeningValue()
     QCOMPARE(readStore(QStringLiteral("ManualClose")).toBool(), expected);
 }
 
+void SettingsTest::cycleRowShowsTheStore_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no key") << QVariant() << "Never";
+    QTest::newRow("never") << QVariant(0) << "Never";
+    QTest::newRow("one minute") << QVariant(1) << "1 min";
+    QTest::newRow("an hour") << QVariant(60) << "60 min";
+    QTest::newRow("past an hour reads as never") << QVariant(90) << "Never";
+}
+
+// The interval shows what is stored and changes nothing else: the preview keeps its
+// effect, and nothing is stored before the dialog goes.
+void SettingsTest::cycleRowShowsTheStore()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    writeStore(4, false, stored);
+    QtSettings dialog;
+    QCOMPARE(cycleBoxOf(dialog)->text(), shown);
+    QVERIFY(showWithPreview(dialog));
+    cycleBoxOf(dialog)->setValue(7);
+    QVERIFY(!previewOf(dialog)->isChanging());
+    QCOMPARE(previewOf(dialog)->shader(), 4);
+    QCOMPARE(readStore(QStringLiteral("CycleMinutes")).toString(), stored.toString());
+}
+
 void SettingsTest::aboutOpensOverTheSettingsAndClosesAlone()
 {
     writeStore(0, false);
@@ -444,14 +490,18 @@ void SettingsTest::closingStoresTheLastChoice_data()
 {
     QTest::addColumn<bool>("byCloseButton");
     QTest::addColumn<int>("picked");
-    QTest::newRow("Escape") << false << 2;
-    QTest::newRow("Close button") << true << 6;
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("Escape") << false << 2 << 3;
+    QTest::newRow("Close button") << true << 6 << 60;
 }
 
+// Chosen from the keyboard, as a user without a mouse would, which holds the tab order
+// too: the list, Tab, the interval, Tab, the check box.
 void SettingsTest::closingStoresTheLastChoice()
 {
     QFETCH(bool, byCloseButton);
     QFETCH(int, picked);
+    QFETCH(int, minutes);
     writeStore(0, false);
     auto dialog = std::make_unique<QtSettings>();
     runModal(*dialog, [&] {
@@ -459,7 +509,11 @@ void SettingsTest::closingStoresTheLastChoice()
         list->setFocus();
         for (int step = 0; step < picked; ++step)
             QTest::keyClick(list, Qt::Key_Down);
-        clickCheckBox(checkBoxOf(*dialog));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        for (int step = 0; step < minutes; ++step)
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Up);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
         if (byCloseButton)
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
                               Qt::LeftButton);
@@ -470,11 +524,13 @@ void SettingsTest::closingStoresTheLastChoice()
     dialog.reset();
     QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), picked);
     QCOMPARE(readStore(QStringLiteral("ManualClose")).toBool(), true);
+    QCOMPARE(readStore(QStringLiteral("CycleMinutes")).toInt(), minutes);
 
     // Reopening shows the stored choice.
     QtSettings reopened;
     QCOMPARE(effectListOf(reopened)->currentIndex(), picked);
     QVERIFY(checkBoxOf(reopened)->isChecked());
+    QCOMPARE(cycleBoxOf(reopened)->value(), minutes);
 }
 
 VORLAN_TEST_MAIN(SettingsTest)

@@ -132,32 +132,43 @@ void PreviewCommandLineTest::x11Reading_data()
     QTest::addColumn<quint32>("hostWindow");
     QTest::addColumn<bool>("intoRootWindow");
     QTest::addColumn<int>("effect");
+    QTest::addColumn<int>("cycleMinutes");
     QTest::newRow("root alone draws into the root window") << "-root"
-                                                           << "" << 0u << true << -1;
+                                                           << "" << 0u << true << -1 << -1;
     QTest::newRow("root draws into the screensaver host's window") << "-root"
-                                                                   << "0x2a" << 42u << false << -1;
+                                                                   << "0x2a" << 42u << false << -1 << -1;
     QTest::newRow("window id after root wins, no host window set") << "--root --window-id 0x2a"
-                                                                   << "" << 42u << false << -1;
+                                                                   << "" << 42u << false << -1 << -1;
     QTest::newRow("window id after root wins over the host window") << "-root -window-id 42"
-                                                                    << "0x99" << 42u << false << -1;
+                                                                    << "0x99" << 42u << false << -1 << -1;
     QTest::newRow("window id before root wins as well") << "-window-id 42 -root"
-                                                        << "0x99" << 42u << false << -1;
+                                                        << "0x99" << 42u << false << -1 << -1;
     QTest::newRow("window id alone ignores the host window") << "-window-id 42"
-                                                             << "0x99" << 42u << false << -1;
+                                                             << "0x99" << 42u << false << -1 << -1;
     QTest::newRow("missing window id names no window") << "--root --window-id"
-                                                       << "0x99" << 0u << false << -1;
+                                                       << "0x99" << 0u << false << -1 << -1;
     QTest::newRow("effect after root") << "-root -effect 3"
-                                       << "" << 0u << true << 3;
+                                       << "" << 0u << true << 3 << -1;
     QTest::newRow("effect with two dashes after a window id") << "--window-id 42 --effect 7"
-                                                              << "" << 42u << false << 7;
+                                                              << "" << 42u << false << 7 << -1;
     QTest::newRow("effect 0 is an effect") << "-root --effect 0"
-                                           << "0x2a" << 42u << false << 0;
+                                           << "0x2a" << 42u << false << 0 << -1;
     QTest::newRow("the last effect counts") << "-root -effect 1 -effect 6"
-                                            << "" << 0u << true << 6;
+                                            << "" << 0u << true << 6 << -1;
     QTest::newRow("other arguments are ignored") << "-root -fps -effect 2 extra"
-                                                 << "" << 0u << true << 2;
+                                                 << "" << 0u << true << 2 << -1;
     QTest::newRow("a window id argument is not read as a switch") << "-window-id -effect 5"
-                                                                  << "" << 0u << false << -1;
+                                                                  << "" << 0u << false << -1 << -1;
+    QTest::newRow("an interval after root") << "-root -cycle 5"
+                                            << "" << 0u << true << -1 << 5;
+    QTest::newRow("an interval with two dashes, beside an effect") << "--window-id 42 --effect 3 --cycle 60"
+                                                                   << "" << 42u << false << 3 << 60;
+    QTest::newRow("an interval of 0: never, over what is stored") << "-root -cycle 0"
+                                                                  << "" << 0u << true << -1 << 0;
+    QTest::newRow("the last interval counts") << "-root -cycle 10 -cycle 2"
+                                              << "" << 0u << true << -1 << 2;
+    QTest::newRow("a window id argument is not read as an interval") << "-window-id -cycle 5"
+                                                                     << "" << 0u << false << -1 << -1;
 }
 
 void PreviewCommandLineTest::x11Reading()
@@ -167,11 +178,13 @@ void PreviewCommandLineTest::x11Reading()
     QFETCH(quint32, hostWindow);
     QFETCH(bool, intoRootWindow);
     QFETCH(int, effect);
+    QFETCH(int, cycleMinutes);
     const CommandLine reading = readCommandLine(commandLine(arguments), true, screensaverWindow);
     QCOMPARE(reading.mode, RunMode::Preview);
     QCOMPARE(reading.hostWindow, hostWindow);
     QCOMPARE(reading.intoRootWindow, intoRootWindow);
     QCOMPARE(reading.effect, effect);
+    QCOMPARE(reading.cycleMinutes, cycleMinutes);
     QVERIFY(reading.problem.isEmpty());
 }
 
@@ -197,6 +210,16 @@ void PreviewCommandLineTest::refused_data()
     QTest::newRow("bad effect refused even with a good one before")
         << "-root -effect 2 -effect 99" << true << RunMode::Refused
         << "-effect needs an effect number from 0 to 7, not \"99\"";
+    QTest::newRow("an interval past an hour") << "-root -cycle 61" << true << RunMode::Refused
+                                              << "-cycle needs a number of minutes from 0 to 60, not \"61\"";
+    QTest::newRow("a negative interval") << "--window-id 42 --cycle -5" << true << RunMode::Refused
+                                         << "--cycle needs a number of minutes from 0 to 60, not \"-5\"";
+    QTest::newRow("an interval that is no number") << "-root -cycle often" << true << RunMode::Refused
+                                                   << "-cycle needs a number of minutes from 0 to 60, not \"often\"";
+    QTest::newRow("an interval missing") << "-root -effect 2 --cycle" << true << RunMode::Refused
+                                         << "--cycle needs a number of minutes from 0 to 60";
+    QTest::newRow("the first bad switch is named") << "-root -cycle x -effect 9" << true << RunMode::Refused
+                                                   << "-cycle needs a number of minutes from 0 to 60, not \"x\"";
     QTest::newRow("effect without X11 is a Windows switch: settings")
         << "-root --effect 9" << false << RunMode::Settings << "";
     QTest::newRow("effect first is no X11 switch: settings")

@@ -137,20 +137,21 @@ bool isX11Switch(const QString& argument, const char* name)
     return argument == QLatin1Char('-') + bare || argument == QLatin1String("--") + bare;
 }
 
-// An effect number: a decimal integer as the toolkit reads one, from 0 to 7.
-bool readEffect(const QString& text, int& effect)
+// An effect number (0 to 7) or an interval in minutes (0 to 60): a decimal integer as
+// the toolkit reads one, from 0 to `highest`.
+bool readSmallNumber(const QString& text, quint64 highest, int& value)
 {
     const Integer number = readInteger(text, 10);
-    if (!number.valid || number.overflow || number.magnitude > 7)
+    if (!number.valid || number.overflow || number.magnitude > highest)
         return false;
     if (number.negative && number.magnitude != 0)
         return false;
-    effect = int(number.magnitude);
+    value = int(number.magnitude);
     return true;
 }
 
 // The X11 switches: every argument after the executable's name is one of -root,
-// -window-id ID and -effect N or is passed over; a value belongs to its switch and is
+// -window-id ID, -effect N and -cycle MINUTES or is passed over; a value belongs to its switch and is
 // no switch itself.
 Reading readX11(const QStringList& arguments, const QString& screensaverWindow)
 {
@@ -167,14 +168,15 @@ Reading readX11(const QStringList& arguments, const QString& screensaverWindow)
             windowIdGiven = true;
             windowId = x11WindowId(value);
             i += 2;
-        } else if (isX11Switch(argument, "effect")) {
-            int effect = -1;
-            if (!hasValue || !readEffect(value, effect)) {
+        } else if (isX11Switch(argument, "effect") || isX11Switch(argument, "cycle")) {
+            const bool effectSwitch = isX11Switch(argument, "effect");
+            int number = -1;
+            if (!hasValue || !readSmallNumber(value, effectSwitch ? 7 : 60, number)) {
                 Reading refused;
                 refused.mode = Refused;
                 return refused;
             }
-            reading.effect = effect;
+            (effectSwitch ? reading.effect : reading.cycleMinutes) = number;
             i += 2;
         } else {
             ++i;

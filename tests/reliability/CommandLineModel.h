@@ -36,13 +36,15 @@ enum Info
 };
 
 // What a whole command line asks for. The window is the preview's host (0 outside the
-// preview); `rootWindow` stands for the desktop's root window; effect -1 is the stored one.
+// preview); `rootWindow` stands for the desktop's root window; effect -1 is the stored
+// one, and so is an interval of -1 minutes.
 struct Reading
 {
     Mode mode = Settings;
     quint32 window = 0;
     bool rootWindow = false;
     int effect = -1;
+    int cycleMinutes = -1;
 };
 
 // `screensaverWindow` is the host's XSCREENSAVER_WINDOW, empty when unset.

@@ -330,6 +330,9 @@ void FaultsTest::damagedSettings_data()
     QTest::newRow("a file already holding both values is not rewritten")
         << int(Damage::Unchanged) << QByteArray("; chosen by hand\n[General]\nManualClose=false\nShader=5\n")
         << 5 << false << false;
+    QTest::newRow("a file already holding all three values is not rewritten")
+        << int(Damage::Unchanged) << QByteArray("[General]\nCycleMinutes=15\nManualClose=true\nShader=1\n") << 1
+        << true << false;
 }
 
 void FaultsTest::damagedSettings()
@@ -628,8 +631,8 @@ void FaultsTest::infoWithoutDisplay_data()
     const QString usage = QStringLiteral("Usage: vorlan [/c]\n"
                                          "       vorlan /s\n"
                                          "       vorlan /p HANDLE\n"
-                                         "       vorlan -root [-window-id ID] [-effect N]\n"
-                                         "       vorlan -window-id ID [-root] [-effect N]\n"
+                                         "       vorlan -root [-window-id ID] [-effect N] [-cycle MINUTES]\n"
+                                         "       vorlan -window-id ID [-root] [-effect N] [-cycle MINUTES]\n"
                                          "       vorlan --help | --version\n");
     QTest::newRow("--help prints the usage") << QStringList{QStringLiteral("--help")} << usage;
     QTest::newRow("--help before X11 switches")

@@ -105,6 +105,10 @@ private slots:
     void discardedPixelsAreBlack();
     void failedProgramDrawsBlack();
     void setShaderSwitchesAndKeepsClock();
+    void changeFadesThroughBlack_data();
+    void changeFadesThroughBlack();
+    void settingsCycleMinutes_data();
+    void settingsCycleMinutes();
     void firstFrameIsDrawnOnce_data();
     void firstFrameIsDrawnOnce();
     void oneFrameTimerAcrossContexts();
@@ -183,19 +187,31 @@ void TestRender::settingsRoundTrip()
         QtVorlan widget;
         widget.setShader(6);
         widget.setManualClose(true);
+        widget.setCycleMinutes(15);
         widget.saveSettings();
     }
     {
         QtVorlan widget;
         QCOMPARE(widget.shader(), 6);
         QCOMPARE(widget.manualClose(), true);
+        QCOMPARE(widget.cycleMinutes(), 15);
         // Changing the options without saving leaves the store as it was.
         widget.setManualClose(false);
         widget.setShader(2);
+        widget.setCycleMinutes(0);
     }
     QtVorlan widget;
     QCOMPARE(widget.shader(), 6);
     QCOMPARE(widget.manualClose(), true);
+    QCOMPARE(widget.cycleMinutes(), 15);
+    // Back to never: the key stays, holding 0.
+    widget.setCycleMinutes(0);
+    widget.saveSettings();
+    QCOMPARE(QtVorlan().cycleMinutes(), 0);
+    QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString())
+                 .value("CycleMinutes")
+                 .toInt(),
+             0);
 }
 
 void TestRender::settingsLiveInRegistry()
@@ -206,6 +222,7 @@ void TestRender::settingsLiveInRegistry()
     QtVorlan widget;
     widget.setShader(3);
     widget.setManualClose(true);
+    widget.setCycleMinutes(20);
     widget.saveSettings();
     // The per-user key named after the program, read past the store the widget uses. With
     // no application name the toolkit keeps the organization's values in a subkey.
@@ -214,6 +231,11 @@ void TestRender::settingsLiveInRegistry()
     QSettings registry(key, QSettings::NativeFormat);
     QCOMPARE(registry.value("Shader").toInt(), 3);
     QCOMPARE(registry.value("ManualClose").toBool(), true);
+    QCOMPARE(registry.value("CycleMinutes").toInt(), 20);
+    // A number as the registry's own tools write it (a DWORD) reads back.
+    registry.setValue("CycleMinutes", 7);
+    registry.sync();
+    QCOMPARE(QtVorlan().cycleMinutes(), 7);
     QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString()).fileName(),
              "\\" + key);
 #endif
@@ -443,6 +465,92 @@ void TestRender::setShaderSwitchesAndKeepsClock()
         drawn >= before - quantum && drawn <= after + quantum,
         qPrintable(
             QStringLiteral("iTime %1 after the switch not in [%2, %3]").arg(drawn).arg(before).arg(after)));
+}
+
+// A frame widget whose change of effect stands at a moment the test sets.
+class ChangeFrameWidget : public QtFrameWidget
+{
+public:
+    using QtFrameWidget::QtFrameWidget;
+    void setChangeMsecs(qint64 msecs) { m_changeMsecs = msecs; }
+
+protected:
+    qint64 changeElapsedMsecs() const override { return m_changeMsecs; }
+
+private:
+    qint64 m_changeMsecs = 0;
+};
+
+// From the white probe to the resolution probe (red = width = 40): the shade over the
+// old effect, the black middle where the programs swap, the shade over the new one.
+void TestRender::changeFadesThroughBlack_data()
+{
+    QTest::addColumn<qint64>("msecs");
+    QTest::addColumn<int>("shader");
+    QTest::addColumn<int>("red");
+    QTest::addColumn<bool>("changing");
+    QTest::newRow("begun: the old effect unshaded") << qint64(0) << whiteProbe << 255 << true;
+    QTest::newRow("half-way to black") << qint64(225) << whiteProbe << 128 << true;
+    QTest::newRow("black: swapped") << qint64(450) << resolutionProbe << 0 << true;
+    QTest::newRow("the middle: black") << qint64(500) << resolutionProbe << 0 << true;
+    QTest::newRow("black to the end of the hold") << qint64(550) << resolutionProbe << 0 << true;
+    QTest::newRow("half-way back") << qint64(775) << resolutionProbe << 20 << true;
+    QTest::newRow("ended: the new effect unshaded") << qint64(1000) << resolutionProbe << 40 << false;
+}
+
+void TestRender::changeFadesThroughBlack()
+{
+    QFETCH(qint64, msecs);
+    QFETCH(int, shader);
+    QFETCH(int, red);
+    QFETCH(bool, changing);
+    ChangeFrameWidget widget(whiteProbe, 0.0f, QSize(40, 20));
+    QVERIFY(widget.prepare());
+    widget.renderFrame();
+    widget.changeShader(resolutionProbe, QElapsedTimer());
+    QVERIFY(widget.isChanging());
+    // Every frame of a change goes through the swap point in order.
+    for (qint64 step = 0; step < msecs; step += 25) {
+        widget.setChangeMsecs(step);
+        widget.renderFrame();
+    }
+    widget.setChangeMsecs(msecs);
+    const QImage image = widget.renderFrame().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(widget.shader(), shader);
+    QCOMPARE(widget.isChanging(), changing);
+    // Rounding and dithering of the blend may move a channel by one step.
+    for (const QPoint point : {QPoint(0, 0), QPoint(20, 10), QPoint(39, 19)}) {
+        const QColor pixel = image.pixelColor(point);
+        QVERIFY2(qAbs(pixel.red() - red) <= 1,
+                 qPrintable(QStringLiteral("red %1 at %2,%3, not %4").arg(pixel.red()).arg(point.x()).arg(point.y()).arg(red)));
+        QCOMPARE(pixel.alpha(), 255);
+    }
+    // The shade is the change's alone: the effect drawn next stands as it is.
+    if (!changing)
+        QCOMPARE(widget.renderFrame().pixelColor(1, 1).red(), 40);
+}
+
+void TestRender::settingsCycleMinutes_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("no key: never") << QVariantMap{{"Shader", 3}} << 0;
+    QTest::newRow("one minute") << QVariantMap{{"CycleMinutes", 1}} << 1;
+    QTest::newRow("the longest, as text") << QVariantMap{{"CycleMinutes", "60"}} << 60;
+    QTest::newRow("past the longest") << QVariantMap{{"CycleMinutes", 61}} << 0;
+    QTest::newRow("negative") << QVariantMap{{"CycleMinutes", -5}} << 0;
+    QTest::newRow("a fraction") << QVariantMap{{"CycleMinutes", "2.5"}} << 0;
+    QTest::newRow("no number") << QVariantMap{{"CycleMinutes", "often"}} << 0;
+    QTest::newRow("beyond an int") << QVariantMap{{"CycleMinutes", "4294967301"}} << 0;
+}
+
+void TestRender::settingsCycleMinutes()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(int, minutes);
+    writeSettings(stored);
+    QtVorlan widget;
+    QCOMPARE(widget.cycleMinutes(), minutes);
 }
 
 // An effect widget that counts its draws: every draw reads the frame time once.
