@@ -237,7 +237,25 @@ struct Row
     SaverFrames saver;
     OffscreenCost cost;
     SwitchTiming change;
+    ChangeTiming fade;
 };
+
+// A change of effect against the frames around it: the longest gap while it runs
+// should be no longer than the slower effect's own frame.
+void printChanges(const QVector<Row>& rows)
+{
+    std::printf("\n| change to effect | size | changeShader ms | old effect's frame ms | longest gap between "
+                "pictures in the change ms | new effect's frame ms | black ms | frames in the change |\n"
+                "|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        const ChangeTiming& fade = row.fade;
+        std::printf("| %d | %s | %s | %s | %s | %s | %s | %d |\n", row.effect, qPrintable(sizeText(row.size)),
+                    qPrintable(number(fade.callMs)), qPrintable(number(fade.beforeMs)),
+                    qPrintable(number(fade.longestMs)), qPrintable(number(fade.afterMs)),
+                    qPrintable(number(fade.blackMs)), fade.frames);
+    }
+    std::fflush(stdout);
+}
 
 // Where the effect needs more than the frame interval, the saver must keep up with it;
 // where it needs less, it must show every timer tick.
@@ -351,6 +369,12 @@ QVector<Row> measureSize(const SaverRun& runner, const QSize& size, const QVecto
         for (Row& row : rows)
             if (row.effect == timing.effect)
                 row.change = timing;
+    std::fprintf(stderr, "changes of effect at %s...\n", qPrintable(sizeText(size)));
+    const QVector<ChangeTiming> changes = QtSwitchProbe(size, first).measureChanges(order);
+    for (const ChangeTiming& timing : changes)
+        for (Row& row : rows)
+            if (row.effect == timing.effect)
+                row.fade = timing;
     return rows;
 }
 
@@ -513,6 +537,7 @@ int main(int argc, char* argv[])
         presentations.append(measurePresentation(size));
     }
     printRows(rows);
+    printChanges(rows);
     printPresentations(presentations);
     if (options.twoScreens)
         measureTwoScreens(runner, rows, presentations, options.effects);

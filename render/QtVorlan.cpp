@@ -14,10 +14,6 @@ namespace {
 
 constexpr int frameIntervalMsecs = 25;
 constexpr int samplesPerPixel = 4;
-// A change of effect: the fade to black, then black, then the fade in.
-constexpr int fadeMsecs = QtVorlan::swapMsecs;
-constexpr int blackMsecs = QtVorlan::changeMsecs - 2 * fadeMsecs;
-static_assert(blackMsecs > 0, "the picture must be black for a moment in the middle of a change");
 
 } // namespace
 
@@ -61,7 +57,7 @@ QString QtVorlan::vertexPath()
 void QtVorlan::setShader(int index)
 {
     m_shader = index;
-    m_changing = false;
+    m_change = Change::None;
     // Before the first show there is no context; initializeGL loads the program then.
     if (!context())
         return;
@@ -86,18 +82,8 @@ void QtVorlan::changeShader(int index, const QElapsedTimer& since)
     m_nextProgram->loadProgram(vertexPath(), fragmentPath(index));
     m_nextShader = index;
     m_changeClock = since;
-    m_changing = true;
-}
-
-float QtVorlan::changeDarkness(qint64 msecs)
-{
-    if (msecs <= 0 || msecs >= changeMsecs)
-        return 0.0f;
-    if (msecs < fadeMsecs)
-        return float(msecs) / fadeMsecs;
-    if (msecs <= fadeMsecs + blackMsecs)
-        return 1.0f;
-    return float(changeMsecs - msecs) / fadeMsecs;
+    m_change = Change::FadeOut;
+    m_warmed = false;
 }
 
 void QtVorlan::finishSwap()
@@ -110,14 +96,47 @@ void QtVorlan::finishSwap()
 
 float QtVorlan::advanceChange()
 {
-    if (!m_changing)
-        return 0.0f;
     const qint64 msecs = changeElapsedMsecs();
-    if (msecs >= swapMsecs)
+    if (m_change == Change::FadeOut) {
+        if (msecs < fadeMsecs)
+            return qMax(0.0f, float(msecs) / fadeMsecs);
         finishSwap();
-    if (msecs >= changeMsecs)
-        m_changing = false;
-    return changeDarkness(msecs);
+        m_change = Change::Black;
+    }
+    if (m_change == Change::Black) {
+        // Black for the hold, and until the new program has been drawn once.
+        if (!m_warmed) {
+            warmProgram();
+            m_warmed = true;
+            return 1.0f;
+        }
+        if (msecs < fadeMsecs + blackMsecs)
+            return 1.0f;
+        m_change = Change::FadeIn;
+        m_fadeInFrom = msecs;
+    }
+    if (m_change == Change::FadeIn) {
+        const qint64 fadeIn = msecs - m_fadeInFrom;
+        if (fadeIn < fadeMsecs)
+            return 1.0f - float(fadeIn) / fadeMsecs;
+        m_change = Change::None;
+    }
+    return 0.0f;
+}
+
+void QtVorlan::warmProgram()
+{
+    if (!m_program->isLinked())
+        return;
+    m_program->bind();
+    m_program->setUniformValue("iResolution", QVector2D(1.0f, 1.0f));
+    m_program->setUniformValue("iTime", frameTime());
+    glViewport(0, 0, 1, 1);
+    m_geometry->draw();
+    // The pixel is cleared again with the rest of the frame.
+    const QSize pixels = devicePixels(size(), devicePixelRatioF());
+    glViewport(0, 0, pixels.width(), pixels.height());
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 bool QtVorlan::isProgramLinked() const
@@ -208,7 +227,7 @@ void QtVorlan::releaseContextObjects()
     if (m_nextProgram)
         m_shader = m_nextShader;
     m_nextProgram.reset();
-    m_changing = false;
+    m_change = Change::None;
     // An empty program stands in until the next context loads the effect again.
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
     m_geometry->release();
@@ -242,6 +261,7 @@ void QtVorlan::paintGL()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     const float darkness = advanceChange();
+    m_shade = darkness;
     if (!m_program->isLinked() || darkness >= 1.0f)
         return;
     // The shade of a change leaves another program bound.

@@ -15,8 +15,10 @@ class QtOpenGLShaderProgram;
 //
 // A change of effect (changeShader) fades the picture to black, holds it black for a
 // moment, swaps the programs there and fades the new effect in, in about a second. The
-// shade is drawn over the effect; the next program is compiled when the change begins,
-// so the swap itself costs nothing.
+// shade is drawn over the effect. The next program is compiled and linked when the
+// change begins; its first draw, where a software renderer generates its code (up to a
+// second and more), is made while the picture is black, and the fade in starts after
+// it, so the fades run as smoothly as the effects' own frames.
 class QtVorlan : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
@@ -37,12 +39,12 @@ public:
     // shares); shader() names the new effect once the picture is black. The effect
     // clock runs on. Before the first show this is setShader.
     void changeShader(int index, const QElapsedTimer& since);
-    bool isChanging() const { return m_changing; }
-    // How dark the shade over the effect is `msecs` into a change: 0 (none) to 1 (black).
-    static float changeDarkness(qint64 msecs);
-    // The length of a change and the moment its programs are swapped, in milliseconds.
-    static constexpr int changeMsecs = 1000;
-    static constexpr int swapMsecs = 450;
+    bool isChanging() const { return m_change != Change::None; }
+    // The shade over the last frame drawn: 0 (none) to 1 (black).
+    float shade() const { return m_shade; }
+    // Each fade and the black between them, in milliseconds.
+    static constexpr int fadeMsecs = 450;
+    static constexpr int blackMsecs = 100;
 
     // True once the current effect program is compiled, linked and bound.
     bool isProgramLinked() const;
@@ -83,11 +85,14 @@ protected:
 private:
     void loadProgram();
     void setupProjection();
-    // The shade of the change under way for this frame; swaps the programs once the
-    // picture is black and ends the change after its last frame.
+    // The shade of the change under way for this frame, 0 (none) to 1 (black); swaps
+    // the programs once the picture is black and ends the change after its last frame.
     float advanceChange();
     // Swaps in the program that a change compiled, if one waits.
     void finishSwap();
+    // One draw of the current program into a single pixel: the renderer prepares the
+    // program's code there, at no cost to the frame drawn after.
+    void warmProgram();
     // Darkens the picture drawn by `darkness` (0 to 1).
     void drawShade(float darkness);
     // Frees the program and the quad's buffers while their context is still current.
@@ -103,7 +108,17 @@ private:
     std::unique_ptr<QtOpenGLShaderProgram> m_nextProgram;
     int m_nextShader = 0;
     QElapsedTimer m_changeClock;
-    bool m_changing = false;
+    enum class Change
+    {
+        None,
+        FadeOut,
+        Black,
+        FadeIn,
+    };
+    Change m_change = Change::None;
+    bool m_warmed = false;
+    qint64 m_fadeInFrom = 0; // change time of the fade in's first frame
+    float m_shade = 0.0f;
     bool m_manualClose = false;
     int m_cycleMinutes = 0;
 };

@@ -28,6 +28,7 @@ run()
 
 # The Qt suites run under Wine, each folder/target.
 suites=(
+    cycle/tst_effectorder
     preview/tst_previewcommandline
     reliability/tst_commandlinemodel
     render/tst_render

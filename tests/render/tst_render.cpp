@@ -485,33 +485,46 @@ private:
 // old effect, the black middle where the programs swap, the shade over the new one.
 void TestRender::changeFadesThroughBlack_data()
 {
+    // The change's time at each frame drawn; none: every 25 ms up to `msecs`.
+    QTest::addColumn<QVector<qint64>>("frames");
     QTest::addColumn<qint64>("msecs");
     QTest::addColumn<int>("shader");
     QTest::addColumn<int>("red");
     QTest::addColumn<bool>("changing");
-    QTest::newRow("begun: the old effect unshaded") << qint64(0) << whiteProbe << 255 << true;
-    QTest::newRow("half-way to black") << qint64(225) << whiteProbe << 128 << true;
-    QTest::newRow("black: swapped") << qint64(450) << resolutionProbe << 0 << true;
-    QTest::newRow("the middle: black") << qint64(500) << resolutionProbe << 0 << true;
-    QTest::newRow("black to the end of the hold") << qint64(550) << resolutionProbe << 0 << true;
-    QTest::newRow("half-way back") << qint64(775) << resolutionProbe << 20 << true;
-    QTest::newRow("ended: the new effect unshaded") << qint64(1000) << resolutionProbe << 40 << false;
+    const QVector<qint64> steady;
+    QTest::newRow("begun: the old effect unshaded") << steady << qint64(0) << whiteProbe << 255 << true;
+    QTest::newRow("half-way to black") << steady << qint64(225) << whiteProbe << 128 << true;
+    QTest::newRow("black: swapped") << steady << qint64(450) << resolutionProbe << 0 << true;
+    QTest::newRow("the middle: black") << steady << qint64(500) << resolutionProbe << 0 << true;
+    QTest::newRow("black to the end of the hold") << steady << qint64(550) << resolutionProbe << 0 << true;
+    QTest::newRow("half-way back") << steady << qint64(775) << resolutionProbe << 20 << true;
+    QTest::newRow("ended: the new effect unshaded") << steady << qint64(1000) << resolutionProbe << 40 << false;
+    // A slow frame at the swap (the renderer preparing the new program) does not eat
+    // into the fade in: that starts black from the next frame on.
+    QTest::newRow("a late swap: still black after it")
+        << QVector<qint64>{0, 200, 700} << qint64(725) << resolutionProbe << 0 << true;
+    QTest::newRow("a late swap: the whole fade in follows")
+        << QVector<qint64>{0, 200, 700, 725} << qint64(950) << resolutionProbe << 20 << true;
 }
 
 void TestRender::changeFadesThroughBlack()
 {
+    QFETCH(QVector<qint64>, frames);
     QFETCH(qint64, msecs);
     QFETCH(int, shader);
     QFETCH(int, red);
     QFETCH(bool, changing);
+    if (frames.isEmpty()) {
+        for (qint64 step = 0; step < msecs; step += 25)
+            frames << step;
+    }
     ChangeFrameWidget widget(whiteProbe, 0.0f, QSize(40, 20));
     QVERIFY(widget.prepare());
     widget.renderFrame();
     widget.changeShader(resolutionProbe, QElapsedTimer());
     QVERIFY(widget.isChanging());
-    // Every frame of a change goes through the swap point in order.
-    for (qint64 step = 0; step < msecs; step += 25) {
-        widget.setChangeMsecs(step);
+    for (const qint64 frame : frames) {
+        widget.setChangeMsecs(frame);
         widget.renderFrame();
     }
     widget.setChangeMsecs(msecs);

@@ -240,6 +240,57 @@ saver_one_monitor()
     stop_saver
 }
 
+# A checksum of what a screen region shows: with the effect clock pinned, one effect
+# shows one still picture.
+picture()
+{
+    local file=$work/shots/picture.png
+    import -window root -crop "$1" +repage "$file" 2>/dev/null && convert "$file" -format '%#' info:
+}
+differs_from() { local now; now=$(picture "$2") && [ -n "$now" ] && [ "$now" != "$1" ]; }
+
+# CycleMinutes read from the registry: with the interval shortened by the test hook the
+# picture changes, and only with it.
+saver_changes()
+{
+    local first second again
+    clear_registry
+    set_registry Shader REG_DWORD 0
+    set_registry CycleMinutes REG_DWORD 1
+    xdotool mousemove 400 300
+    VORLAN_TEST_CLOCK_MSECS=2000 VORLAN_TEST_CYCLE_MSECS=8000 start_saver /s
+    check "CycleMinutes=1: a window appears" [ -n "$(wait_window)" ]
+    check "CycleMinutes=1: the effect is drawn" wait_for 300 lit 800x600+0+0
+    first=$(picture 800x600+0+0)
+    check "CycleMinutes=1: the picture changes" wait_for 300 differs_from "$first" 800x600+0+0
+    # Past the fade (a second), well before the next change (8 s): a still picture of
+    # another effect.
+    sleep 1.5
+    second=$(picture 800x600+0+0)
+    sleep 0.3
+    again=$(picture 800x600+0+0)
+    check "CycleMinutes=1: another effect shows, still" [ "$second" = "$again" -a "$second" != "$first" ]
+    check "CycleMinutes=1: and it is drawn" lit 800x600+0+0
+    shot saver-changed
+    xdotool key a
+    saver_exit 150
+    check "CycleMinutes=1: a key ends it with code 0 ($code)" same "$code" 0
+    stop_saver
+
+    clear_registry
+    set_registry Shader REG_DWORD 0
+    xdotool mousemove 400 300
+    VORLAN_TEST_CLOCK_MSECS=2000 VORLAN_TEST_CYCLE_MSECS=8000 start_saver /s
+    check "no CycleMinutes: a window appears" [ -n "$(wait_window)" ]
+    check "no CycleMinutes: the effect is drawn" wait_for 300 lit 800x600+0+0
+    first=$(picture 800x600+0+0)
+    sleep 10
+    check "no CycleMinutes: the same picture after more than an interval" same "$(picture 800x600+0+0)" "$first"
+    xdotool key a
+    saver_exit 150
+    stop_saver
+}
+
 saver_black_effect()
 {
     clear_registry
@@ -329,8 +380,9 @@ settings()
         sleep 1
         xdotool key Down
         if [ -z "$switch" ]; then
-            # Tab moves on to the manual-close box; space ticks it.
-            xdotool key Tab space
+            # Tab moves on to the interval, Up twice makes it 2 minutes; Tab moves on to
+            # the manual-close box, space ticks it.
+            xdotool key Tab Up Up Tab space
         fi
         sleep 1
         xdotool key Escape
@@ -345,6 +397,9 @@ settings()
     local manual
     manual=$(registry_value ManualClose)
     check "settings: the ticked manual close is in the registry (ManualClose=$manual)" same "$manual" true
+    local minutes
+    minutes=$(registry_value CycleMinutes)
+    check "settings: the interval chosen is in the registry (CycleMinutes=$minutes)" same "$minutes" 0x2
 
     # The next saver reads that choice: input leaves it running, ALT+F4 ends it.
     xdotool mousemove 400 300
@@ -458,7 +513,7 @@ export DISPLAY=$outer
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 # VORLAN_E2E_ONLY names a subset of the parts below, for working on one of them.
-only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_black_effect preview settings about saver_two_monitors}
+only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_changes saver_black_effect preview settings about saver_two_monitors}
 for part in $only; do
     [ "$part" = saver_two_monitors ] && continue
     echo "== $part"
