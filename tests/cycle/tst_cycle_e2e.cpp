@@ -60,17 +60,6 @@ private:
     QProcess m_process;
 };
 
-QString runTool(const QString& display, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display);
-    process.setProcessEnvironment(environment);
-    process.start("xdotool", arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 QByteArray settings(int shader, int cycleMinutes)
 {
     QByteArray text = "[General]\nShader=" + QByteArray::number(shader) + "\nManualClose=false\n";
@@ -203,7 +192,7 @@ void CycleTest::saverChangesEveryScreenAtOnce()
     clock.start();
     while (windows.size() < 2 && clock.elapsed() < startLimitMsecs && saver.isRunning()) {
         windows.clear();
-        for (const QString& id : runTool(nested.display(), {"search", "--onlyvisible", "--pid",
+        for (const QString& id : xdotool(nested.display(), {"search", "--onlyvisible", "--pid",
                                                              QString::number(saver.processId())})
                                      .split('\n', Qt::SkipEmptyParts))
             windows << id.toULong();

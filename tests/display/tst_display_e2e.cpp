@@ -33,17 +33,6 @@ constexpr int startLimitMsecs = 30000;
 constexpr int pictureLimitMsecs = 20000;
 constexpr int exitLimitMsecs = 5000;
 
-QString runTool(const QString& display, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display);
-    process.setProcessEnvironment(environment);
-    process.start("xdotool", arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // One vorlan or vorlan-frame process with a folder of its own, at the pinned clock.
 // The scale factors of the test's own environment are not passed on (see ChildFolder):
 // every row says its factors itself.
@@ -79,7 +68,7 @@ public:
         clock.start();
         QStringList windows;
         while (clock.elapsed() < startLimitMsecs && isRunning()) {
-            windows = runTool(m_display,
+            windows = xdotool(m_display,
                               {"search", "--onlyvisible", "--pid", QString::number(m_process.processId())})
                           .split('\n', Qt::SkipEmptyParts);
             if (windows.size() >= count)
@@ -284,7 +273,7 @@ void TestDisplay::saver()
     comparePicture(screen.display(), windows.first().toULong(), depth == 24 ? 0 : 8, depth == 24 ? 0 : 3);
     if (QTest::currentTestFailed())
         return;
-    runTool(screen.name(), {"key", "a"});
+    xdotool(screen.name(), {"key", "a"});
     QVERIFY2(saver.endsCleanly(), "the saver did not end on a key press");
 }
 
@@ -366,7 +355,7 @@ void TestDisplay::twoScreens()
         if (QTest::currentTestFailed())
             return;
     }
-    runTool(nested.name(), {"key", "a"});
+    xdotool(nested.name(), {"key", "a"});
     QVERIFY2(saver.endsCleanly(), "the saver did not end on a key press");
 }
 
@@ -406,7 +395,7 @@ void TestDisplay::withoutOpenGL()
     // OpenGL, and show nothing of it where that fails.
     if (painted)
         QVERIFY2(!isBlack(screen.display(), dialogWindows.first().toULong()), "the dialog shows nothing");
-    runTool(screen.name(), {"windowfocus", "--sync", dialogWindows.first(), "key", "Escape"});
+    xdotool(screen.name(), {"windowfocus", "--sync", dialogWindows.first(), "key", "Escape"});
     QVERIFY2(dialog.endsCleanly(), "the dialog did not end cleanly on Escape");
     const QSettings stored(dialog.settingsFile(), QSettings::IniFormat);
     QCOMPARE(stored.value("Shader").toString(), QStringLiteral("5"));
@@ -418,7 +407,7 @@ void TestDisplay::withoutOpenGL()
     QCOMPARE(saverWindows.size(), 1);
     QTest::qWait(1000);
     QVERIFY2(isBlack(screen.display(), saverWindows.first().toULong()), "the saver's window is not black");
-    runTool(screen.name(), {"key", "a"});
+    xdotool(screen.name(), {"key", "a"});
     QVERIFY2(saver.endsCleanly(), "the saver did not end on a key press");
 }
 

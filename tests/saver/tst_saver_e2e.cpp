@@ -1,6 +1,7 @@
 // The real `vorlan /s` on X servers of its own, driven with xdotool as a user would.
 
 #include "tests/support/ChildFolder.h"
+#include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
 #include <QProcess>
@@ -10,20 +11,6 @@
 #include <memory>
 
 namespace {
-
-QString run(const QString& display, const QString& program, const QStringList& arguments,
-            int* exitCode = nullptr)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    if (exitCode)
-        *exitCode = process.exitCode();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // The saver process with a settings folder of its own.
 class Saver
@@ -50,7 +37,7 @@ public:
         timer.start();
         QStringList windows;
         while (timer.elapsed() < 20000 && isRunning()) {
-            windows = run(m_display, "xdotool", {"search", "--onlyvisible", "--class", "vorlan"})
+            windows = xdotool(m_display, {"search", "--onlyvisible", "--class", "vorlan"})
                           .split('\n', Qt::SkipEmptyParts);
             if (windows.size() >= count)
                 break;
@@ -75,10 +62,11 @@ private:
     QString m_display;
 };
 
-void xdotool(const QString& display, const QStringList& arguments)
+// Input as a user's, which must reach the server.
+void send(const QString& display, const QStringList& arguments)
 {
     int exitCode = -1;
-    run(display, "xdotool", arguments, &exitCode);
+    xdotool(display, arguments, &exitCode);
     QCOMPARE(exitCode, 0);
 }
 
@@ -87,7 +75,7 @@ void xdotool(const QString& display, const QStringList& arguments)
 void moveMouse(const QString& display, int times, int start)
 {
     for (int i = 0; i < times; ++i) {
-        xdotool(display, {"mousemove", QString::number(start + 7 * i), QString::number(20 + 5 * i)});
+        send(display, {"mousemove", QString::number(start + 7 * i), QString::number(20 + 5 * i)});
         QTest::qWait(400);
     }
 }
@@ -131,7 +119,7 @@ void TestSaverEndToEnd::inputEndsSaver()
     Saver saver(m_server->display(), false);
     QCOMPARE(saver.waitForWindows(1).size(), 1);
     QVERIFY(saver.isRunning());
-    xdotool(m_server->display(), input);
+    send(m_server->display(), input);
     QVERIFY2(saver.waitForExit(5000), "the saver is still running");
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);
@@ -152,8 +140,8 @@ void TestSaverEndToEnd::manualCloseIgnoresInput()
 {
     Saver saver(m_server->display(), true);
     QCOMPARE(saver.waitForWindows(1).size(), 1);
-    xdotool(m_server->display(), {"key", "a"});
-    xdotool(m_server->display(), {"click", "1"});
+    send(m_server->display(), {"key", "a"});
+    send(m_server->display(), {"click", "1"});
     moveMouse(m_server->display(), 30, 10);
     QVERIFY2(!saver.waitForExit(1500), "input ended a saver with manual close on");
 }
@@ -172,7 +160,7 @@ void TestSaverEndToEnd::twoScreens()
     QCOMPARE(windows.size(), 2);
     QStringList geometries;
     for (const QString& window : windows) {
-        const QString text = run(nested.display(), "xdotool", {"getwindowgeometry", window});
+        const QString text = xdotool(nested.display(), {"getwindowgeometry", window});
         const QRegularExpressionMatch match =
             QRegularExpression("Position: (\\d+),(\\d+).*Geometry: (\\d+x\\d+)",
                                QRegularExpression::DotMatchesEverythingOption)
@@ -182,7 +170,7 @@ void TestSaverEndToEnd::twoScreens()
     }
     geometries.sort();
     QCOMPARE(geometries, (QStringList{"0,0 640x480", "640,0 640x480"}));
-    xdotool(nested.display(), {"key", "a"});
+    send(nested.display(), {"key", "a"});
     QVERIFY2(saver.waitForExit(5000), "the saver is still running");
     QCOMPARE(saver.exitCode(), 0);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/X11Windows.h"
 
+#include <QProcess>
+
 #include <X11/Xlib.h>
 
 namespace {
@@ -30,4 +32,17 @@ QList<Window> childWindows(Display* display, Window window)
 void ignoreXErrors()
 {
     XSetErrorHandler(&ignoreXError);
+}
+
+QString xdotool(const QString& display, const QStringList& arguments, int* exitCode)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("xdotool"), arguments);
+    const bool ended = process.waitForFinished(10000);
+    if (exitCode)
+        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

@@ -4,6 +4,8 @@
 // the windows vorlan made.
 
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 // Xlib's own names, without its macros, which clash with the toolkit's headers: this
 // header may come before them.
@@ -18,3 +20,8 @@ QList<Window> childWindows(Display* display, Window window);
 // test looks at them; a request about one that has just gone fails, which Xlib's
 // default handler would answer by ending the test process.
 void ignoreXErrors();
+
+// Runs xdotool with `arguments` on `display`, as a user's input or a window manager's
+// look would come; its standard output, trimmed. `exitCode` gets its exit code (-1
+// when it did not end within ten seconds).
+QString xdotool(const QString& display, const QStringList& arguments, int* exitCode = nullptr);
