@@ -9,8 +9,9 @@
 // interval it moves on in an EffectOrder and announces the next effect. The interval
 // counts real time, whatever the effect clock does.
 //
-// A test hook shortens it: VORLAN_TEST_CYCLE_MSECS, read once here, replaces the
-// interval's minutes by that many milliseconds (only while changes are on at all).
+// A test hook shortens it: VORLAN_TEST_CYCLE_MSECS, read when the cycle starts,
+// replaces the interval's minutes by that many milliseconds (only where an interval is
+// chosen at all).
 class QtEffectCycle : public QObject
 {
     Q_OBJECT

@@ -8,8 +8,8 @@
 class QtVorlan;
 
 // The settings dialog: the effect list, how often the saver changes the effect and the
-// close policy, with a live preview of the chosen effect. Every change shows at once; the choices are stored when the
-// dialog is destroyed, however it was closed.
+// close policy, with a live preview of the chosen effect. Every change shows at once;
+// the choices are stored when the dialog is destroyed, however it was closed.
 class QtSettings : public QDialog
 {
     Q_OBJECT

@@ -96,6 +96,8 @@ void QtVorlan::finishSwap()
 
 float QtVorlan::advanceChange()
 {
+    if (m_change == Change::None)
+        return 0.0f;
     const qint64 msecs = changeElapsedMsecs();
     if (m_change == Change::FadeOut) {
         if (msecs < fadeMsecs)
