@@ -20,6 +20,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 # Every mount below lives in this private namespace and ends with it, also on failure.
 if [ -z "${VORLAN_DEB_NAMESPACE:-}" ]; then
+    # shellcheck source=test-env.sh
+    . "$root/tools/test-env.sh"
+    can_make_private_mounts || { echo "FAIL: the Debian package's test needs a private mount namespace"; exit 1; }
     exec unshare --mount --propagation private env VORLAN_DEB_NAMESPACE=1 "$0" "$@"
 fi
 

@@ -6,3 +6,14 @@
 export LANG=C.UTF-8
 export LC_ALL=C.UTF-8
 unset LANGUAGE
+
+# A private mount namespace (unshare --propagation private) needs / to be a mount
+# point: it is one on a machine and in a container, not in a plain chroot. True when it
+# is; otherwise says what to do and returns false.
+can_make_private_mounts()
+{
+    mountpoint -q / && return 0
+    echo "/ is not a mount point (a plain chroot?), so no private mount namespace can be made here;" >&2
+    echo "bind-mount the tree onto itself before entering it: mount --bind DIR DIR" >&2
+    return 1
+}

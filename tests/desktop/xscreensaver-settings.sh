@@ -24,6 +24,12 @@ if [ ! -d "$config_dir" ]; then
     exit 77
 fi
 
+# shellcheck source=../../tools/test-env.sh
+. "$here/../../tools/test-env.sh"
+if ! can_make_private_mounts; then
+    echo "FAIL: the installed description file is laid over xscreensaver's in a private mount namespace"
+    exit 1
+fi
 # shellcheck source=installed.sh
 . "$here/installed.sh"
 installed_on_display "$build" 1920x1080
