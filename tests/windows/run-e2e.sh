@@ -249,19 +249,28 @@ picture()
 }
 differs_from() { local now; now=$(picture "$2") && [ -n "$now" ] && [ "$now" != "$1" ]; }
 
+# Starts the saver with effect 0 stored, CycleMinutes as given (none when empty), the
+# effect clock pinned and the interval shortened to 8 s; checks that it draws, named
+# by $1. Sets first to the picture it shows.
+start_changing_saver()
+{
+    local name=$1 minutes=$2
+    clear_registry
+    set_registry Shader REG_DWORD 0
+    [ -n "$minutes" ] && set_registry CycleMinutes REG_DWORD "$minutes"
+    xdotool mousemove 400 300
+    VORLAN_TEST_CLOCK_MSECS=2000 VORLAN_TEST_CYCLE_MSECS=8000 start_saver /s
+    check "$name: a window appears" [ -n "$(wait_window)" ]
+    check "$name: the effect is drawn" wait_for 300 lit 800x600+0+0
+    first=$(picture 800x600+0+0)
+}
+
 # CycleMinutes read from the registry: with the interval shortened by the test hook the
 # picture changes, and only with it.
 saver_changes()
 {
     local first second again
-    clear_registry
-    set_registry Shader REG_DWORD 0
-    set_registry CycleMinutes REG_DWORD 1
-    xdotool mousemove 400 300
-    VORLAN_TEST_CLOCK_MSECS=2000 VORLAN_TEST_CYCLE_MSECS=8000 start_saver /s
-    check "CycleMinutes=1: a window appears" [ -n "$(wait_window)" ]
-    check "CycleMinutes=1: the effect is drawn" wait_for 300 lit 800x600+0+0
-    first=$(picture 800x600+0+0)
+    start_changing_saver CycleMinutes=1 1
     check "CycleMinutes=1: the picture changes" wait_for 300 differs_from "$first" 800x600+0+0
     # Past the fade (a second), well before the next change (8 s): a still picture of
     # another effect.
@@ -277,13 +286,7 @@ saver_changes()
     check "CycleMinutes=1: a key ends it with code 0 ($code)" same "$code" 0
     stop_saver
 
-    clear_registry
-    set_registry Shader REG_DWORD 0
-    xdotool mousemove 400 300
-    VORLAN_TEST_CLOCK_MSECS=2000 VORLAN_TEST_CYCLE_MSECS=8000 start_saver /s
-    check "no CycleMinutes: a window appears" [ -n "$(wait_window)" ]
-    check "no CycleMinutes: the effect is drawn" wait_for 300 lit 800x600+0+0
-    first=$(picture 800x600+0+0)
+    start_changing_saver "no CycleMinutes" ""
     sleep 10
     check "no CycleMinutes: the same picture after more than an interval" same "$(picture 800x600+0+0)" "$first"
     xdotool key a
