@@ -25,22 +25,32 @@ CommandLine refused(const QString& problem)
     return commandLine;
 }
 
-// The decimal number after the switch at `i`, which moves on to it, from 0 to
-// `highest`; false, with `problem` saying why, for a missing or other value.
-bool readSwitchNumber(const QStringList& arguments, int& i, const QString& wanted, int highest, int& number,
-                      QString& problem)
+// The decimal number after the switch at `i`, which moves on to it, when `accepted`
+// takes it; false, with `problem` saying why, for a missing or other value. `wanted`
+// ends the sentence "-switch needs ...".
+template <typename Accepted>
+bool readSwitchNumber(const QStringList& arguments, int& i, const QString& wanted, Accepted accepted,
+                      int& number, QString& problem)
 {
-    const QString usage = QStringLiteral("%1 needs %2 from 0 to %3").arg(arguments.at(i), wanted).arg(highest);
+    const QString usage = QStringLiteral("%1 needs %2").arg(arguments.at(i), wanted);
     if (++i >= arguments.size()) {
         problem = usage;
         return false;
     }
     bool ok = false;
-    number = arguments.at(i).toInt(&ok, 10);
-    if (ok && number >= 0 && number <= highest)
+    const int value = arguments.at(i).toInt(&ok, 10);
+    if (ok && accepted(value)) {
+        number = value;
         return true;
+    }
     problem = usage + QStringLiteral(", not \"%1\"").arg(arguments.at(i));
     return false;
+}
+
+// Takes the numbers from 0 to `highest`.
+auto upTo(int highest)
+{
+    return [highest](int value) { return value >= 0 && value <= highest; };
 }
 
 CommandLine readX11Switches(const QStringList& arguments, const QString& screensaverWindow)
@@ -59,13 +69,23 @@ CommandLine readX11Switches(const QStringList& arguments, const QString& screens
             commandLine.hostWindow = x11WindowId(arguments.value(++i));
         } else if (name == QLatin1String("-effect")) {
             QString problem;
-            if (!readSwitchNumber(arguments, i, QStringLiteral("an effect number"), effectCount - 1,
-                                  commandLine.effect, problem))
+            if (!readSwitchNumber(arguments, i,
+                                  QStringLiteral("an effect number from 0 to %1").arg(effectCount - 1),
+                                  upTo(effectCount - 1), commandLine.effect, problem))
                 return refused(problem);
         } else if (name == QLatin1String("-cycle")) {
             QString problem;
-            if (!readSwitchNumber(arguments, i, QStringLiteral("a number of minutes"), maximumCycleMinutes,
-                                  commandLine.cycleMinutes, problem))
+            if (!readSwitchNumber(arguments, i,
+                                  QStringLiteral("a number of minutes from 0 to %1").arg(maximumCycleMinutes),
+                                  upTo(maximumCycleMinutes), commandLine.cycleMinutes, problem))
+                return refused(problem);
+        } else if (name == QLatin1String("-resolution")) {
+            QString problem;
+            if (!readSwitchNumber(arguments, i,
+                                  QStringLiteral("a percentage, 0 (automatic) or %1 to %2")
+                                      .arg(lowestResolution)
+                                      .arg(fullResolution),
+                                  isResolution, commandLine.resolution, problem))
                 return refused(problem);
         }
     }

@@ -39,6 +39,8 @@ struct CommandLine
     int effect = -1;
     // Minutes between changes of effect for this run only, not stored; -1 as stored.
     int cycleMinutes = -1;
+    // The resolution in percent for this run only, not stored; -1 as stored.
+    int resolution = -1;
     // For a refused command line: one line saying why.
     QString problem;
 };
@@ -52,11 +54,11 @@ struct CommandLine
 //
 // With `x11Switches` (native windows are X11 windows) a first argument -root or
 // -window-id (one or two dashes) draws like a preview, and every argument from the
-// first on is read as one of -root, -window-id ID, -effect N, -cycle MINUTES; others
-// are ignored. A window id given wins; else -root draws into `screensaverWindow` (the
-// host's XSCREENSAVER_WINDOW) when that is set, else into the root window. An effect
-// outside 0 to 7 or minutes outside 0 to 60, not a number or missing, refuse the
-// command line.
+// first on is read as one of -root, -window-id ID, -effect N, -cycle MINUTES,
+// -resolution PERCENT; others are ignored. A window id given wins; else -root draws
+// into `screensaverWindow` (the host's XSCREENSAVER_WINDOW) when that is set, else into
+// the root window. An effect outside 0 to 7, minutes outside 0 to 60, a resolution
+// other than 0 or 25 to 100, not a number or missing, refuse the command line.
 CommandLine readCommandLine(const QStringList& arguments, bool x11Switches,
                             const QString& screensaverWindow = QString());
 

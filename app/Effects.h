@@ -31,3 +31,16 @@ inline constexpr int effectCount = static_cast<int>(effects.size());
 
 // The longest interval between two changes of effect, in minutes; 0 never changes.
 inline constexpr int maximumCycleMinutes = 60;
+
+// The resolution an effect is drawn at, in percent of the window's width and height:
+// every pixel, the smallest fixed share, and the automatic choice.
+inline constexpr int fullResolution = 100;
+inline constexpr int lowestResolution = 25;
+inline constexpr int automaticResolution = 0;
+
+// True for the resolutions a window can be drawn at: automatic, or a share from the
+// smallest to every pixel.
+inline constexpr bool isResolution(int percent)
+{
+    return percent == automaticResolution || (percent >= lowestResolution && percent <= fullResolution);
+}

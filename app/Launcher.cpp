@@ -48,12 +48,13 @@ std::unique_ptr<QtEffectCycle> cycleEffects(const std::vector<QtVorlan*>& window
 }
 
 // The synopsis of the manual page vorlan(1), line for line.
-const char* const usage = "Usage: vorlan [/c]\n"
-                          "       vorlan /s\n"
-                          "       vorlan /p HANDLE\n"
-                          "       vorlan -root [-window-id ID] [-effect N] [-cycle MINUTES]\n"
-                          "       vorlan -window-id ID [-root] [-effect N] [-cycle MINUTES]\n"
-                          "       vorlan --help | --version\n";
+const char* const usage =
+    "Usage: vorlan [/c]\n"
+    "       vorlan /s\n"
+    "       vorlan /p HANDLE\n"
+    "       vorlan -root [-window-id ID] [-effect N] [-cycle MINUTES] [-resolution PERCENT]\n"
+    "       vorlan -window-id ID [-root] [-effect N] [-cycle MINUTES] [-resolution PERCENT]\n"
+    "       vorlan --help | --version\n";
 
 } // namespace
 
@@ -85,18 +86,23 @@ int runSaver()
 
 // The effect inside the host window until that window goes away or the process is
 // asked to terminate. A handle that names no window ends at once, showing nothing.
-int runPreview(quint32 hostWindow, bool intoRootWindow, int effect, int cycleMinutes)
+int runPreview(const CommandLine& commandLine)
 {
-    const platform::NativeWindow host = intoRootWindow ? platform::rootWindow() : hostWindow;
+    const platform::NativeWindow host =
+        commandLine.intoRootWindow ? platform::rootWindow() : commandLine.hostWindow;
     if (!platform::windowExists(host))
         return 0;
     auto preview = std::make_unique<QtPreview>(host);
     if (!preview->isEmbedded())
         return 0;
-    if (effect >= 0)
-        preview->setShader(effect);
+    if (commandLine.effect >= 0)
+        preview->setShader(commandLine.effect);
+    if (commandLine.resolution >= 0)
+        preview->setResolution(commandLine.resolution);
     preview->show();
-    auto cycle = cycleEffects({preview.get()}, cycleMinutes >= 0 ? cycleMinutes : preview->cycleMinutes());
+    const int cycleMinutes =
+        commandLine.cycleMinutes >= 0 ? commandLine.cycleMinutes : preview->cycleMinutes();
+    auto cycle = cycleEffects({preview.get()}, cycleMinutes);
     const int exitCode = QCoreApplication::exec();
     cycle.reset();
     preview.reset();
@@ -124,8 +130,7 @@ int launch(const CommandLine& commandLine)
     case RunMode::Saver:
         return runSaver();
     case RunMode::Preview:
-        return runPreview(commandLine.hostWindow, commandLine.intoRootWindow, commandLine.effect,
-                          commandLine.cycleMinutes);
+        return runPreview(commandLine);
     case RunMode::Settings:
     case RunMode::Refused:
         break;

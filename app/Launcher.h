@@ -7,8 +7,9 @@
 // mode's event loop as the Close button would.
 
 int runSaver();
-// `effect` -1 draws the stored effect; `cycleMinutes` -1 changes it as stored.
-int runPreview(quint32 hostWindow, bool intoRootWindow, int effect, int cycleMinutes);
+// Into the host window the command line names; an effect, interval or resolution it
+// gives holds for this run, the stored one otherwise.
+int runPreview(const CommandLine& commandLine);
 int runSettings();
 
 // Prints the usage or the version on standard output and returns exit code 0; needs

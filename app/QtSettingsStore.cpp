@@ -12,6 +12,7 @@ namespace {
 const char* const shaderKey = "Shader";
 const char* const manualCloseKey = "ManualClose";
 const char* const cycleMinutesKey = "CycleMinutes";
+const char* const resolutionKey = "Resolution";
 
 // Organization and application names as the store was always opened: the whole store
 // in one file named after the application.
@@ -39,13 +40,32 @@ bool holds(const QSettings& store, const char* key, const QVariant& value)
     return store.contains(name) && store.value(name).toString() == value.toString();
 }
 
+// True where the store need not be written for `key`: it holds `value` already, or
+// `value` is the default that a store without the key stands for.
+bool keeps(const QSettings& store, const char* key, const QVariant& value, const QVariant& absent)
+{
+    return holds(store, key, value) || (value == absent && !store.contains(QLatin1String(key)));
+}
+
+// A whole decimal number, as the registry (a number) or the file (a text) hands it over.
+int wholeNumber(const QVariant& value, bool* ok)
+{
+    return value.toString().toInt(ok, 10);
+}
+
 } // namespace
+
+int QtSettingsStore::resolutionFrom(const QVariant& value)
+{
+    bool ok = false;
+    const int percent = wholeNumber(value, &ok);
+    return ok && isResolution(percent) ? percent : fullResolution;
+}
 
 int QtSettingsStore::cycleMinutesFrom(const QVariant& value)
 {
-    // The registry hands over a number, the file a text; both read as decimal text.
     bool ok = false;
-    const int minutes = value.toString().toInt(&ok, 10);
+    const int minutes = wholeNumber(value, &ok);
     return ok && minutes >= 0 && minutes <= maximumCycleMinutes ? minutes : 0;
 }
 
@@ -74,6 +94,7 @@ QtSettingsStore::Options QtSettingsStore::load() const
     options.manualClose = store->value(QLatin1String(manualCloseKey), options.manualClose).toBool();
     options.shader = store->value(QLatin1String(shaderKey), options.shader).toInt();
     options.cycleMinutes = cycleMinutesFrom(store->value(QLatin1String(cycleMinutesKey)));
+    options.resolution = resolutionFrom(store->value(QLatin1String(resolutionKey)));
     return options;
 }
 
@@ -85,13 +106,17 @@ void QtSettingsStore::save(const Options& options) const
     const QVariant manualClose(options.manualClose);
     const QVariant shader(options.shader);
     const QVariant cycleMinutes(options.cycleMinutes);
-    // Never changing is what a store without the key means already.
-    const bool cycleKept = holds(*store, cycleMinutesKey, cycleMinutes) ||
-                           (options.cycleMinutes == 0 && !store->contains(QLatin1String(cycleMinutesKey)));
-    if (holds(*store, manualCloseKey, manualClose) && holds(*store, shaderKey, shader) && cycleKept)
+    const QVariant resolution(options.resolution);
+    // Never changing and every pixel are what a store without those keys means already.
+    const bool cycleKept = keeps(*store, cycleMinutesKey, cycleMinutes, QVariant(0));
+    const bool resolutionKept = keeps(*store, resolutionKey, resolution, QVariant(fullResolution));
+    if (holds(*store, manualCloseKey, manualClose) && holds(*store, shaderKey, shader) && cycleKept &&
+        resolutionKept)
         return;
     store->setValue(QLatin1String(manualCloseKey), manualClose);
     store->setValue(QLatin1String(shaderKey), shader);
     if (!cycleKept)
         store->setValue(QLatin1String(cycleMinutesKey), cycleMinutes);
+    if (!resolutionKept)
+        store->setValue(QLatin1String(resolutionKey), resolution);
 }

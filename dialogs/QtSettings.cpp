@@ -27,6 +27,40 @@
 namespace {
 // The fewest bits per pixel the toolkit draws widgets with on X11.
 constexpr int minimumPaintableDepth = 15;
+
+// The resolutions the dialog offers, with their names.
+struct ResolutionChoice
+{
+    int percent;
+    const char* name;
+};
+constexpr ResolutionChoice resolutionChoices[] = {
+    {fullResolution, "Full"},      {automaticResolution, "Automatic"}, {75, "Three quarters"}, {50, "Half"},
+    {lowestResolution, "Quarter"},
+};
+
+// The resolution list, the `current` one chosen. A share stored by other means than
+// this list (a hand-edited store) gets an entry of its own among the shares.
+QComboBox* resolutionList(int current, QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QStringLiteral("resolution"));
+    for (const ResolutionChoice& choice : resolutionChoices)
+        list->addItem(QLatin1String(choice.name), choice.percent);
+    if (list->findData(current) < 0) {
+        int position = list->count();
+        for (int i = 0; i < list->count(); ++i) {
+            const int percent = list->itemData(i).toInt();
+            if (percent != automaticResolution && percent < current) {
+                position = i;
+                break;
+            }
+        }
+        list->insertItem(position, QStringLiteral("%1 %").arg(current), current);
+    }
+    list->setCurrentIndex(list->findData(current));
+    return list;
+}
 } // namespace
 
 QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -75,6 +109,12 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int minutes) { m_preview->setCycleMinutes(minutes); });
 
+    // Created between the interval and the check box: the tab order follows.
+    QComboBox* resolution = resolutionList(m_preview->resolution(), group);
+    // The live preview draws at the resolution chosen, as it draws the effect chosen.
+    connect(resolution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this, resolution](int index) { m_preview->setResolution(resolution->itemData(index).toInt()); });
+
     auto* separator = new QtFrameSeparator(group);
 
     auto* manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), group);
@@ -87,6 +127,7 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     groupLayout->addRow(picture);
     groupLayout->addRow(effects);
     groupLayout->addRow(QStringLiteral("Change effect every"), cycle);
+    groupLayout->addRow(QStringLiteral("Resolution"), resolution);
     groupLayout->addRow(separator);
     groupLayout->addRow(manualClose);
 

@@ -4,6 +4,7 @@
 #include "app/QtSettingsStore.h"
 #include "render/QtGeometrySquare.h"
 #include "render/QtOpenGLShaderProgram.h"
+#include "render/QtStretchBuffer.h"
 
 #include <QOpenGLContext>
 #include <QTimerEvent>
@@ -17,7 +18,7 @@ constexpr int samplesPerPixel = 4;
 
 } // namespace
 
-QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent)
+QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent), m_autoResolution(frameIntervalMsecs)
 {
     setObjectName(QStringLiteral("QtVorlan"));
     QSurfaceFormat surfaceFormat = format();
@@ -29,6 +30,8 @@ QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent)
     setAttribute(Qt::WA_AlwaysStackOnTop);
     m_geometry = std::make_unique<QtGeometrySquare>(this);
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
+    m_stretch = std::make_unique<QtStretchBuffer>(this);
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] { noteFrameCost(); });
     loadSettings();
 }
 
@@ -40,6 +43,7 @@ QtVorlan::~QtVorlan()
     makeCurrent();
     m_nextProgram.reset();
     m_program.reset();
+    m_stretch.reset();
     m_geometry.reset();
     doneCurrent();
 }
@@ -58,6 +62,7 @@ void QtVorlan::setShader(int index)
 {
     m_shader = index;
     m_change = Change::None;
+    m_autoResolution.restart();
     // Before the first show there is no context; initializeGL loads the program then.
     if (!context())
         return;
@@ -92,6 +97,25 @@ void QtVorlan::finishSwap()
         return;
     m_program = std::move(m_nextProgram);
     m_shader = m_nextShader;
+    m_autoResolution.restart();
+}
+
+void QtVorlan::setResolution(int percent)
+{
+    m_resolution = percent;
+    m_autoResolution = AutoResolution(frameIntervalMsecs);
+    m_frameCost.invalidate();
+}
+
+int QtVorlan::drawnPercent() const
+{
+    return m_resolution == automaticResolution ? m_autoResolution.percent() : m_resolution;
+}
+
+QSize QtVorlan::scaledPixels(const QSize& pixels, int percent)
+{
+    const auto scale = [percent](int length) { return qMax(1, qRound(length * percent / 100.0)); };
+    return QSize(scale(pixels.width()), scale(pixels.height()));
 }
 
 float QtVorlan::advanceChange()
@@ -130,15 +154,51 @@ void QtVorlan::warmProgram()
 {
     if (!m_program->isLinked())
         return;
+    // Into the frame buffer the effect will be drawn to: the renderer prepares its code
+    // for that one.
+    const QSize pixels = devicePixels(size(), devicePixelRatioF());
+    const bool scaled = beginScaled(pixels);
     m_program->bind();
     m_program->setUniformValue("iResolution", QVector2D(1.0f, 1.0f));
     m_program->setUniformValue("iTime", frameTime());
     glViewport(0, 0, 1, 1);
     m_geometry->draw();
+    if (scaled) {
+        glEnable(GL_POLYGON_SMOOTH);
+        glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    }
     // The pixel is cleared again with the rest of the frame.
-    const QSize pixels = devicePixels(size(), devicePixelRatioF());
     glViewport(0, 0, pixels.width(), pixels.height());
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool QtVorlan::bindStretchBuffer(const QSize& pixels)
+{
+    return m_stretch->bind(pixels);
+}
+
+bool QtVorlan::beginScaled(const QSize& windowPixels)
+{
+    const int percent = drawnPercent();
+    if (percent >= fullResolution)
+        return false;
+    const QSize pixels = scaledPixels(windowPixels, percent);
+    if (!bindStretchBuffer(pixels))
+        return false;
+    glViewport(0, 0, pixels.width(), pixels.height());
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The picture has one sample per pixel, where smoothing would thin the alpha along
+    // the quad's edges; the window's samples ignore it.
+    glDisable(GL_POLYGON_SMOOTH);
+    return true;
+}
+
+void QtVorlan::noteFrameCost()
+{
+    if (m_resolution != automaticResolution || !m_frameCost.isValid())
+        return;
+    m_autoResolution.addFrame(m_frameCost.nsecsElapsed() / 1e6);
+    m_frameCost.invalidate();
 }
 
 bool QtVorlan::isProgramLinked() const
@@ -152,11 +212,12 @@ void QtVorlan::loadSettings()
     m_manualClose = options.manualClose;
     m_shader = options.shader;
     m_cycleMinutes = options.cycleMinutes;
+    setResolution(options.resolution);
 }
 
 void QtVorlan::saveSettings() const
 {
-    QtSettingsStore().save({m_manualClose, m_shader, m_cycleMinutes});
+    QtSettingsStore().save({m_manualClose, m_shader, m_cycleMinutes, m_resolution});
 }
 
 void QtVorlan::timerEvent(QTimerEvent* event)
@@ -232,6 +293,7 @@ void QtVorlan::releaseContextObjects()
     m_change = Change::None;
     // An empty program stands in until the next context loads the effect again.
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
+    m_stretch->release();
     m_geometry->release();
     doneCurrent();
 }
@@ -241,6 +303,7 @@ void QtVorlan::resizeGL(int width, int height)
     // The sizes are logical; paintGL sets the viewport in the frame buffer's pixels.
     QOpenGLWidget::resizeGL(width, height);
     setupProjection();
+    m_autoResolution.restart();
 }
 
 // A pixel the effect discards, and every pixel while no program is linked, shows
@@ -264,13 +327,27 @@ void QtVorlan::paintGL()
     glClear(GL_COLOR_BUFFER_BIT);
     const float darkness = advanceChange();
     m_shade = darkness;
+    m_frameCost.invalidate();
+    m_drawnScaled = false;
     if (!m_program->isLinked() || darkness >= 1.0f)
         return;
-    // The shade of a change leaves another program bound.
+    m_frameCost.start();
+    const bool scaled = beginScaled(pixels);
+    // A picture that cannot be made leaves every pixel drawn: that frame's cost says
+    // nothing of a share.
+    if (!scaled && drawnPercent() < fullResolution)
+        m_frameCost.invalidate();
+    const QSize drawn = scaled ? scaledPixels(pixels, drawnPercent()) : pixels;
+    // The shade of a change and the stretch leave other programs bound.
     m_program->bind();
-    m_program->setUniformValue("iResolution", QVector2D(float(pixels.width()), float(pixels.height())));
+    m_program->setUniformValue("iResolution", QVector2D(float(drawn.width()), float(drawn.height())));
     m_program->setUniformValue("iTime", frameTime());
     m_geometry->draw();
+    if (scaled) {
+        glEnable(GL_POLYGON_SMOOTH);
+        m_stretch->stretch(defaultFramebufferObject(), pixels, *m_geometry);
+    }
+    m_drawnScaled = scaled;
     if (darkness > 0.0f)
         drawShade(darkness);
 }

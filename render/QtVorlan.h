@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/AutoResolution.h"
+#include "app/Effects.h"
+
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -8,10 +11,18 @@
 
 class QtGeometrySquare;
 class QtOpenGLShaderProgram;
+class QtStretchBuffer;
 
 // The OpenGL widget that draws one effect: every 25 ms it sets the effect program's
-// iResolution and iTime and draws the full-window quad. It also holds the three stored
-// options: the effect index, the close policy and the minutes between changes of effect.
+// iResolution and iTime and draws the full-window quad. It also holds the four stored
+// options: the effect index, the close policy, the minutes between changes of effect and
+// the resolution.
+//
+// Below the full resolution the effect is drawn into a smaller picture, with that
+// picture's size as iResolution, which is then stretched over the window. Automatic
+// resolution starts at every pixel and lets AutoResolution choose the share from what
+// the frames cost, from the effect's draw to the frame on screen; it measures again
+// after a change of effect or size.
 //
 // A change of effect (changeShader) fades the picture to black, holds it black for a
 // moment, swaps the programs there and fades the new effect in, in about a second. The
@@ -34,6 +45,18 @@ public:
     void setShader(int index);
     void setManualClose(bool manualClose) { m_manualClose = manualClose; }
     void setCycleMinutes(int minutes) { m_cycleMinutes = minutes; }
+    // The stored resolution: 100 every pixel, 25 to 99 that share of the width and
+    // height, 0 automatic.
+    int resolution() const { return m_resolution; }
+    // Takes effect at the next frame; automatic starts again from every pixel.
+    void setResolution(int percent);
+    // The share of the width and height the next frame is drawn at.
+    int drawnPercent() const;
+    // True when the last frame was drawn into the smaller picture and stretched.
+    bool wasDrawnScaled() const { return m_drawnScaled; }
+    // The size of the picture drawn at `percent` of a window of `pixels`: each side
+    // rounded, at least one pixel.
+    static QSize scaledPixels(const QSize& pixels, int percent);
 
     // Fades over to effect `index`, timed from `since` (which every window of a run
     // shares); shader() names the new effect once the picture is black. The effect
@@ -81,6 +104,9 @@ protected:
     virtual float frameTime() const;
     // Milliseconds since the change under way began.
     virtual qint64 changeElapsedMsecs() const { return m_changeClock.elapsed(); }
+    // Binds the smaller picture, `pixels` large, for drawing; false where it cannot be
+    // made, and the frame is then drawn at every pixel.
+    virtual bool bindStretchBuffer(const QSize& pixels);
 
 private:
     void loadProgram();
@@ -97,6 +123,11 @@ private:
     void drawShade(float darkness);
     // Frees the program and the quad's buffers while their context is still current.
     void releaseContextObjects();
+    // Binds the smaller picture when the share asks for one and it can be had, with the
+    // state drawing into it needs; false leaves the window's frame buffer bound.
+    bool beginScaled(const QSize& windowPixels);
+    // Hands what the frame just shown cost to the automatic resolution.
+    void noteFrameCost();
 
     int m_shader = 0;
     int m_frameTimer = 0; // the timer's id, 0 before the first context
@@ -104,6 +135,7 @@ private:
     // deletes the program first, then the geometry, with the context current.
     std::unique_ptr<QtGeometrySquare> m_geometry;
     std::unique_ptr<QtOpenGLShaderProgram> m_program;
+    std::unique_ptr<QtStretchBuffer> m_stretch;
     // The program of a change under way until it is swapped in, and its effect.
     std::unique_ptr<QtOpenGLShaderProgram> m_nextProgram;
     int m_nextShader = 0;
@@ -121,4 +153,10 @@ private:
     float m_shade = 0.0f;
     bool m_manualClose = false;
     int m_cycleMinutes = 0;
+    int m_resolution = fullResolution;
+    AutoResolution m_autoResolution;
+    // Runs from the start of a frame that counts for the automatic resolution to its
+    // showing; invalid for frames that do not count (black ones, an unmade picture).
+    QElapsedTimer m_frameCost;
+    bool m_drawnScaled = false;
 };

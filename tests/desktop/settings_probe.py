@@ -3,7 +3,8 @@
 accessibility interface (AT-SPI), as a screen reader would, and checks it: the
 description from the installed file, vorlan found on PATH, the choice of effects by
 title with the stored one as the default, the choice of interval with "Never" as the
-default, and the command line each choice produces.
+default, the choice of resolution with "Full resolution" as the default, and the
+command line each choice produces.
 
 Usage: settings_probe.py INSTALLED_VORLAN_XML [SCREENSHOT_PREFIX]
 The settings program must be starting on the same session bus and $DISPLAY. With
@@ -43,6 +44,14 @@ CYCLE_CHOICES = [
     ("Change effect every 15 minutes", "vorlan --root --cycle 15"),
     ("Change effect every 30 minutes", "vorlan --root --cycle 30"),
     ("Change effect every hour", "vorlan --root --cycle 60"),
+]
+FULL = "Full resolution"
+RESOLUTION_CHOICES = [
+    (FULL, "vorlan --root"),
+    ("Automatic resolution", "vorlan --root --resolution 0"),
+    ("Three quarters resolution", "vorlan --root --resolution 75"),
+    ("Half resolution", "vorlan --root --resolution 50"),
+    ("Quarter resolution", "vorlan --root --resolution 25"),
 ]
 
 failures = []
@@ -221,6 +230,14 @@ def main():
           "the interval offers Never and seven intervals: " + ", ".join(item.name for item in items))
     check(cycle.name == NEVER, f"the default interval is '{NEVER}' (shows '{cycle.name}')")
     check_choices(dialog, cycle, CYCLE_CHOICES)
+    resolution = wait_for(lambda: next(node for node in nodes(dialog) if node.getRoleName() == "combo box"
+                                       and any(child.name == FULL for child in nodes(node))),
+                          10, "the choice of resolution")
+    items = [node for node in nodes(resolution) if node.getRoleName() == "menu item"]
+    check([item.name for item in items] == [title for title, _ in RESOLUTION_CHOICES],
+          "the resolution offers Full, Automatic and three shares: " + ", ".join(item.name for item in items))
+    check(resolution.name == FULL, f"the default resolution is '{FULL}' (shows '{resolution.name}')")
+    check_choices(dialog, resolution, RESOLUTION_CHOICES)
 
     print("PASS" if not failures else f"{len(failures)} failure(s)")
     return 0 if not failures else 1

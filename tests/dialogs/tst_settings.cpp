@@ -49,7 +49,8 @@ QSettings openStore()
 }
 
 // An invalid value leaves its key out of the store.
-void writeStore(const QVariant& shader, const QVariant& manualClose, const QVariant& cycleMinutes = QVariant())
+void writeStore(const QVariant& shader, const QVariant& manualClose,
+                const QVariant& cycleMinutes = QVariant(), const QVariant& resolution = QVariant())
 {
     QSettings store = openStore();
     store.clear();
@@ -59,6 +60,8 @@ void writeStore(const QVariant& shader, const QVariant& manualClose, const QVari
         store.setValue(QStringLiteral("ManualClose"), manualClose);
     if (cycleMinutes.isValid())
         store.setValue(QStringLiteral("CycleMinutes"), cycleMinutes);
+    if (resolution.isValid())
+        store.setValue(QStringLiteral("Resolution"), resolution);
 }
 
 QVariant readStore(const QString& key)
@@ -71,9 +74,25 @@ QtVorlan* previewOf(QWidget& dialog)
     return dialog.findChild<QtVorlan*>();
 }
 
+QComboBox* resolutionListOf(QWidget& dialog)
+{
+    return dialog.findChild<QComboBox*>(QStringLiteral("resolution"));
+}
+
 QComboBox* effectListOf(QWidget& dialog)
 {
-    return dialog.findChild<QComboBox*>();
+    for (QComboBox* list : dialog.findChildren<QComboBox*>())
+        if (list != resolutionListOf(dialog))
+            return list;
+    return nullptr;
+}
+
+QStringList itemsOf(const QComboBox* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
 }
 
 QCheckBox* checkBoxOf(QWidget& dialog)
@@ -230,6 +249,8 @@ private slots:
     void togglingTwiceStoresTheOpeningValue();
     void cycleRowShowsTheStore_data();
     void cycleRowShowsTheStore();
+    void resolutionRowShowsTheStore_data();
+    void resolutionRowShowsTheStore();
     void aboutOpensOverTheSettingsAndClosesAlone();
     // Last: the Close button ends every event loop of the process.
     void closingStoresTheLastChoice_data();
@@ -260,31 +281,35 @@ void SettingsTest::construction()
     QVERIFY(music);
     QVERIFY(qobject_cast<QDialogButtonBox*>(rows[3]));
 
-    // The group's rows: preview, list, interval, separator, check box.
+    // The group's rows: preview, list, interval, resolution, separator, check box.
     const QList<QWidget*> groupRows = rowWidgets(group->layout());
-    QCOMPARE(groupRows.size(), 5);
+    QCOMPARE(groupRows.size(), 6);
     QCOMPARE(groupRows[0], previewOf(dialog));
     QCOMPARE(groupRows[0]->objectName(), QStringLiteral("QtVorlan"));
     QCOMPARE(groupRows[1], effectListOf(dialog));
     QCOMPARE(groupRows[2], cycleBoxOf(dialog));
-    auto* cycleLabel = qobject_cast<QLabel*>(
-        qobject_cast<QFormLayout*>(group->layout())->labelForField(cycleBoxOf(dialog)));
+    auto* cycleLabel =
+        qobject_cast<QLabel*>(qobject_cast<QFormLayout*>(group->layout())->labelForField(cycleBoxOf(dialog)));
     QVERIFY(cycleLabel);
     QCOMPARE(cycleLabel->text(), QStringLiteral("Change effect every"));
-    QCOMPARE(groupRows[3]->objectName(), QStringLiteral("QtFrameSeparator"));
-    QVERIFY(qobject_cast<QtFrameSeparator*>(groupRows[3]));
-    QCOMPARE(groupRows[4], checkBoxOf(dialog));
+    QCOMPARE(groupRows[3], resolutionListOf(dialog));
+    auto* resolutionLabel = qobject_cast<QLabel*>(
+        qobject_cast<QFormLayout*>(group->layout())->labelForField(resolutionListOf(dialog)));
+    QVERIFY(resolutionLabel);
+    QCOMPARE(resolutionLabel->text(), QStringLiteral("Resolution"));
+    QCOMPARE(groupRows[4]->objectName(), QStringLiteral("QtFrameSeparator"));
+    QVERIFY(qobject_cast<QtFrameSeparator*>(groupRows[4]));
+    QCOMPARE(groupRows[5], checkBoxOf(dialog));
     QCOMPARE(previewOf(dialog)->parentWidget(), group);
 
     QCOMPARE(cycleBoxOf(dialog)->minimum(), 0);
     QCOMPARE(cycleBoxOf(dialog)->maximum(), 60);
     QCOMPARE(cycleBoxOf(dialog)->text(), QStringLiteral("Never"));
 
-    QComboBox* list = effectListOf(dialog);
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    QCOMPARE(entries, effectNames);
+    QCOMPARE(itemsOf(effectListOf(dialog)), effectNames);
+    QCOMPARE(itemsOf(resolutionListOf(dialog)),
+             QStringList({"Full", "Automatic", "Three quarters", "Half", "Quarter"}));
+    QCOMPARE(resolutionListOf(dialog)->currentText(), QStringLiteral("Full"));
     QCOMPARE(checkBoxOf(dialog)->text(), QStringLiteral("Manual close (ALT+F4)"));
 
     // One link around the whole tune text, centred and bold.
@@ -436,6 +461,44 @@ void SettingsTest::cycleRowShowsTheStore()
     QCOMPARE(readStore(QStringLiteral("CycleMinutes")).toString(), stored.toString());
 }
 
+void SettingsTest::resolutionRowShowsTheStore_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("no key") << QVariant() << "Full" << 5;
+    QTest::newRow("automatic") << QVariant(0) << "Automatic" << 5;
+    QTest::newRow("half") << QVariant(50) << "Half" << 5;
+    QTest::newRow("under a quarter reads as full") << QVariant(10) << "Full" << 5;
+    // A share the list does not name, stored by hand, shows among the shares.
+    QTest::newRow("a share of its own") << QVariant(60) << "60 %" << 6;
+}
+
+// The resolution shows what is stored; choosing one draws the live preview at it at
+// once, keeping its effect, and stores nothing before the dialog goes.
+void SettingsTest::resolutionRowShowsTheStore()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, entries);
+    writeStore(4, false, QVariant(), stored);
+    QtSettings dialog;
+    QComboBox* list = resolutionListOf(dialog);
+    QCOMPARE(list->currentText(), shown);
+    QCOMPARE(list->count(), entries);
+    if (entries > 5)
+        QCOMPARE(itemsOf(list).mid(2, 3), QStringList({"Three quarters", "60 %", "Half"}));
+    QVERIFY(showWithPreview(dialog));
+    list->setCurrentIndex(list->findText(QStringLiteral("Quarter")));
+    QCOMPARE(previewOf(dialog)->resolution(), 25);
+    QTRY_VERIFY_WITH_TIMEOUT(previewOf(dialog)->wasDrawnScaled(), 10000);
+    list->setCurrentIndex(list->findText(QStringLiteral("Full")));
+    QCOMPARE(previewOf(dialog)->resolution(), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!previewOf(dialog)->wasDrawnScaled(), 10000);
+    QCOMPARE(previewOf(dialog)->shader(), 4);
+    QCOMPARE(readStore(QStringLiteral("Resolution")).toString(), stored.toString());
+}
+
 void SettingsTest::aboutOpensOverTheSettingsAndClosesAlone()
 {
     writeStore(0, false);
@@ -491,17 +554,22 @@ void SettingsTest::closingStoresTheLastChoice_data()
     QTest::addColumn<bool>("byCloseButton");
     QTest::addColumn<int>("picked");
     QTest::addColumn<int>("minutes");
-    QTest::newRow("Escape") << false << 2 << 3;
-    QTest::newRow("Close button") << true << 6 << 60;
+    // Steps down the resolution list from Full, and the share they reach.
+    QTest::addColumn<int>("resolutionSteps");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("Escape") << false << 2 << 3 << 1 << 0;
+    QTest::newRow("Close button") << true << 6 << 60 << 3 << 50;
 }
 
 // Chosen from the keyboard, as a user without a mouse would, which holds the tab order
-// too: the list, Tab, the interval, Tab, the check box.
+// too: the list, Tab, the interval, Tab, the resolution, Tab, the check box.
 void SettingsTest::closingStoresTheLastChoice()
 {
     QFETCH(bool, byCloseButton);
     QFETCH(int, picked);
     QFETCH(int, minutes);
+    QFETCH(int, resolutionSteps);
+    QFETCH(int, percent);
     writeStore(0, false);
     auto dialog = std::make_unique<QtSettings>();
     runModal(*dialog, [&] {
@@ -512,6 +580,9 @@ void SettingsTest::closingStoresTheLastChoice()
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
         for (int step = 0; step < minutes; ++step)
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Up);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        for (int step = 0; step < resolutionSteps; ++step)
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Down);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
         if (byCloseButton)
@@ -525,12 +596,14 @@ void SettingsTest::closingStoresTheLastChoice()
     QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), picked);
     QCOMPARE(readStore(QStringLiteral("ManualClose")).toBool(), true);
     QCOMPARE(readStore(QStringLiteral("CycleMinutes")).toInt(), minutes);
+    QCOMPARE(readStore(QStringLiteral("Resolution")).toInt(), percent);
 
     // Reopening shows the stored choice.
     QtSettings reopened;
     QCOMPARE(effectListOf(reopened)->currentIndex(), picked);
     QVERIFY(checkBoxOf(reopened)->isChecked());
     QCOMPARE(cycleBoxOf(reopened)->value(), minutes);
+    QCOMPARE(resolutionListOf(reopened)->currentData().toInt(), percent);
 }
 
 VORLAN_TEST_MAIN(SettingsTest)

@@ -133,42 +133,54 @@ void PreviewCommandLineTest::x11Reading_data()
     QTest::addColumn<bool>("intoRootWindow");
     QTest::addColumn<int>("effect");
     QTest::addColumn<int>("cycleMinutes");
+    QTest::addColumn<int>("resolution");
     QTest::newRow("root alone draws into the root window") << "-root"
-                                                           << "" << 0u << true << -1 << -1;
-    QTest::newRow("root draws into the screensaver host's window") << "-root"
-                                                                   << "0x2a" << 42u << false << -1 << -1;
+                                                           << "" << 0u << true << -1 << -1 << -1;
+    QTest::newRow("root draws into the screensaver host's window")
+        << "-root"
+        << "0x2a" << 42u << false << -1 << -1 << -1;
     QTest::newRow("window id after root wins, no host window set") << "--root --window-id 0x2a"
-                                                                   << "" << 42u << false << -1 << -1;
-    QTest::newRow("window id after root wins over the host window") << "-root -window-id 42"
-                                                                    << "0x99" << 42u << false << -1 << -1;
+                                                                   << "" << 42u << false << -1 << -1 << -1;
+    QTest::newRow("window id after root wins over the host window")
+        << "-root -window-id 42"
+        << "0x99" << 42u << false << -1 << -1 << -1;
     QTest::newRow("window id before root wins as well") << "-window-id 42 -root"
-                                                        << "0x99" << 42u << false << -1 << -1;
+                                                        << "0x99" << 42u << false << -1 << -1 << -1;
     QTest::newRow("window id alone ignores the host window") << "-window-id 42"
-                                                             << "0x99" << 42u << false << -1 << -1;
+                                                             << "0x99" << 42u << false << -1 << -1 << -1;
     QTest::newRow("missing window id names no window") << "--root --window-id"
-                                                       << "0x99" << 0u << false << -1 << -1;
+                                                       << "0x99" << 0u << false << -1 << -1 << -1;
     QTest::newRow("effect after root") << "-root -effect 3"
-                                       << "" << 0u << true << 3 << -1;
+                                       << "" << 0u << true << 3 << -1 << -1;
     QTest::newRow("effect with two dashes after a window id") << "--window-id 42 --effect 7"
-                                                              << "" << 42u << false << 7 << -1;
+                                                              << "" << 42u << false << 7 << -1 << -1;
     QTest::newRow("effect 0 is an effect") << "-root --effect 0"
-                                           << "0x2a" << 42u << false << 0 << -1;
+                                           << "0x2a" << 42u << false << 0 << -1 << -1;
     QTest::newRow("the last effect counts") << "-root -effect 1 -effect 6"
-                                            << "" << 0u << true << 6 << -1;
+                                            << "" << 0u << true << 6 << -1 << -1;
     QTest::newRow("other arguments are ignored") << "-root -fps -effect 2 extra"
-                                                 << "" << 0u << true << 2 << -1;
+                                                 << "" << 0u << true << 2 << -1 << -1;
     QTest::newRow("a window id argument is not read as a switch") << "-window-id -effect 5"
-                                                                  << "" << 0u << false << -1 << -1;
+                                                                  << "" << 0u << false << -1 << -1 << -1;
     QTest::newRow("an interval after root") << "-root -cycle 5"
-                                            << "" << 0u << true << -1 << 5;
+                                            << "" << 0u << true << -1 << 5 << -1;
     QTest::newRow("an interval with two dashes, beside an effect") << "--window-id 42 --effect 3 --cycle 60"
-                                                                   << "" << 42u << false << 3 << 60;
+                                                                   << "" << 42u << false << 3 << 60 << -1;
     QTest::newRow("an interval of 0: never, over what is stored") << "-root -cycle 0"
-                                                                  << "" << 0u << true << -1 << 0;
+                                                                  << "" << 0u << true << -1 << 0 << -1;
     QTest::newRow("the last interval counts") << "-root -cycle 10 -cycle 2"
-                                              << "" << 0u << true << -1 << 2;
+                                              << "" << 0u << true << -1 << 2 << -1;
     QTest::newRow("a window id argument is not read as an interval") << "-window-id -cycle 5"
-                                                                     << "" << 0u << false << -1 << -1;
+                                                                     << "" << 0u << false << -1 << -1 << -1;
+    QTest::newRow("a share after root") << "-root -resolution 50"
+                                        << "" << 0u << true << -1 << -1 << 50;
+    QTest::newRow("automatic, with two dashes, beside the others")
+        << "--window-id 42 --effect 3 --cycle 5 --resolution 0"
+        << "" << 42u << false << 3 << 5 << 0;
+    QTest::newRow("the smallest share and every pixel") << "-root -resolution 25 -resolution 100"
+                                                        << "" << 0u << true << -1 << -1 << 100;
+    QTest::newRow("a quarter") << "-root -resolution 25"
+                               << "" << 0u << true << -1 << -1 << 25;
 }
 
 void PreviewCommandLineTest::x11Reading()
@@ -179,12 +191,14 @@ void PreviewCommandLineTest::x11Reading()
     QFETCH(bool, intoRootWindow);
     QFETCH(int, effect);
     QFETCH(int, cycleMinutes);
+    QFETCH(int, resolution);
     const CommandLine reading = readCommandLine(commandLine(arguments), true, screensaverWindow);
     QCOMPARE(reading.mode, RunMode::Preview);
     QCOMPARE(reading.hostWindow, hostWindow);
     QCOMPARE(reading.intoRootWindow, intoRootWindow);
     QCOMPARE(reading.effect, effect);
     QCOMPARE(reading.cycleMinutes, cycleMinutes);
+    QCOMPARE(reading.resolution, resolution);
     QVERIFY(reading.problem.isEmpty());
 }
 
@@ -214,12 +228,25 @@ void PreviewCommandLineTest::refused_data()
                                               << "-cycle needs a number of minutes from 0 to 60, not \"61\"";
     QTest::newRow("a negative interval") << "--window-id 42 --cycle -5" << true << RunMode::Refused
                                          << "--cycle needs a number of minutes from 0 to 60, not \"-5\"";
-    QTest::newRow("an interval that is no number") << "-root -cycle often" << true << RunMode::Refused
-                                                   << "-cycle needs a number of minutes from 0 to 60, not \"often\"";
+    QTest::newRow("an interval that is no number")
+        << "-root -cycle often" << true << RunMode::Refused
+        << "-cycle needs a number of minutes from 0 to 60, not \"often\"";
     QTest::newRow("an interval missing") << "-root -effect 2 --cycle" << true << RunMode::Refused
                                          << "--cycle needs a number of minutes from 0 to 60";
-    QTest::newRow("the first bad switch is named") << "-root -cycle x -effect 9" << true << RunMode::Refused
-                                                   << "-cycle needs a number of minutes from 0 to 60, not \"x\"";
+    QTest::newRow("the first bad switch is named")
+        << "-root -cycle x -effect 9" << true << RunMode::Refused
+        << "-cycle needs a number of minutes from 0 to 60, not \"x\"";
+    QTest::newRow("a share under a quarter") << "-root -resolution 24" << true << RunMode::Refused
+                                             << "-resolution needs a percentage, 0 (automatic) or 25 to 100, "
+                                                "not \"24\"";
+    QTest::newRow("past every pixel") << "--window-id 42 --resolution 101" << true << RunMode::Refused
+                                      << "--resolution needs a percentage, 0 (automatic) or 25 to 100, "
+                                         "not \"101\"";
+    QTest::newRow("a share with a percent sign") << "-root -resolution 50%" << true << RunMode::Refused
+                                                 << "-resolution needs a percentage, 0 (automatic) or 25 to "
+                                                    "100, not \"50%\"";
+    QTest::newRow("a share missing") << "-root -resolution" << true << RunMode::Refused
+                                     << "-resolution needs a percentage, 0 (automatic) or 25 to 100";
     QTest::newRow("effect without X11 is a Windows switch: settings")
         << "-root --effect 9" << false << RunMode::Settings << "";
     QTest::newRow("effect first is no X11 switch: settings")

@@ -3,17 +3,19 @@
 namespace {
 
 const char* const switchPrefixes[] = {"", "/", "-", "--", "\\", "+", ":", " ", "/ ", "//"};
-const char* const x11Switches[] = {"-root",     "--root",  "---root",      "-window-id", "--window-id",
-                                   "-Root",     "-root ",  "-window-id=1", "root",       "-root\t",
-                                   "-",         "-effect", "--effect",     "---effect",  "-Effect",
-                                   "-effect=3", "effect",  "-cycle",       "--cycle",    "-Cycle",
-                                   "-cycle=5",  "cycle"};
+const char* const x11Switches[] = {
+    "-root",        "--root",      "---root",      "-window-id",  "--window-id",    "-Root",     "-root ",
+    "-window-id=1", "root",        "-root\t",      "-",           "-effect",        "--effect",  "---effect",
+    "-Effect",      "-effect=3",   "effect",       "-cycle",      "--cycle",        "-Cycle",    "-cycle=5",
+    "cycle",        "-resolution", "--resolution", "-Resolution", "-resolution=50", "resolution"};
 const char* const infoSwitches[] = {"--help",  "--version", "-help",    "--Help", "--help ", "--version=1",
                                     "---help", "help",      "-version", "--",     "--h",     "--versions"};
 const char* const x11FirstSwitches[] = {"-root", "--root", "-window-id", "--window-id"};
-// Effect numbers and intervals: each side of both ranges, and text that is almost one.
-const char* const effects[] = {"0",  "3",  "7",  "8",  "-1",  "-0", "+5", " 6", "6 ",
-                               "07", "1.0", "", "x", "59", "60", "61", "060", "9999999999"};
+// Effect numbers, intervals and resolutions: each side of every range, and text that is
+// almost one.
+const char* const effects[] = {"0",   "3",          "7",   "8",  "-1",  "-0",  "+5", " 6",
+                               "6 ",  "07",         "1.0", "",   "x",   "59",  "60", "61",
+                               "060", "9999999999", "24",  "25", "099", "100", "101"};
 const char* const limits[] = {"0",
                               "1",
                               "4711",

@@ -14,22 +14,24 @@ QString differs(const char* reading, const QStringList& arguments, const QString
 
 QString describe(const CommandLine& reading)
 {
-    return QStringLiteral("mode %1 window %2 root %3 effect %4 cycle %5")
+    return QStringLiteral("mode %1 window %2 root %3 effect %4 cycle %5 resolution %6")
         .arg(int(reading.mode))
         .arg(reading.hostWindow)
         .arg(reading.intoRootWindow)
         .arg(reading.effect)
-        .arg(reading.cycleMinutes);
+        .arg(reading.cycleMinutes)
+        .arg(reading.resolution);
 }
 
 QString describe(const model::Reading& reading)
 {
-    return QStringLiteral("mode %1 window %2 root %3 effect %4 cycle %5")
+    return QStringLiteral("mode %1 window %2 root %3 effect %4 cycle %5 resolution %6")
         .arg(int(reading.mode))
         .arg(reading.window)
         .arg(reading.rootWindow)
         .arg(reading.effect)
-        .arg(reading.cycleMinutes);
+        .arg(reading.cycleMinutes)
+        .arg(reading.resolution);
 }
 
 QString readingDisagreement(const QStringList& arguments, bool x11Switches, const QString& screensaverWindow)
@@ -41,7 +43,8 @@ QString readingDisagreement(const QStringList& arguments, bool x11Switches, cons
     const bool agree =
         int(reading.mode) == int(expected.mode) && refused == !reading.problem.isEmpty() &&
         (refused || (reading.hostWindow == expected.window && reading.intoRootWindow == expected.rootWindow &&
-                     reading.effect == expected.effect && reading.cycleMinutes == expected.cycleMinutes));
+                     reading.effect == expected.effect && reading.cycleMinutes == expected.cycleMinutes &&
+                     reading.resolution == expected.resolution));
     if (agree)
         return QString();
     return differs(x11Switches ? "reading with X11 switches" : "reading", arguments, describe(reading),

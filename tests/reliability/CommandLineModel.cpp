@@ -151,8 +151,8 @@ bool readSmallNumber(const QString& text, quint64 highest, int& value)
 }
 
 // The X11 switches: every argument after the executable's name is one of -root,
-// -window-id ID, -effect N and -cycle MINUTES or is passed over; a value belongs to its switch and is
-// no switch itself.
+// -window-id ID, -effect N, -cycle MINUTES and -resolution PERCENT or is passed over; a value
+// belongs to its switch and is no switch itself.
 Reading readX11(const QStringList& arguments, const QString& screensaverWindow)
 {
     Reading reading;
@@ -168,15 +168,23 @@ Reading readX11(const QStringList& arguments, const QString& screensaverWindow)
             windowIdGiven = true;
             windowId = x11WindowId(value);
             i += 2;
-        } else if (isX11Switch(argument, "effect") || isX11Switch(argument, "cycle")) {
+        } else if (isX11Switch(argument, "effect") || isX11Switch(argument, "cycle") ||
+                   isX11Switch(argument, "resolution")) {
             const bool effectSwitch = isX11Switch(argument, "effect");
+            const bool resolutionSwitch = isX11Switch(argument, "resolution");
             int number = -1;
-            if (!hasValue || !readSmallNumber(value, effectSwitch ? 7 : 60, number)) {
+            const quint64 highest = effectSwitch ? 7 : resolutionSwitch ? 100 : 60;
+            // A share under a quarter is no resolution; 0 is the automatic one.
+            const bool readable = hasValue && readSmallNumber(value, highest, number) &&
+                                  !(resolutionSwitch && number > 0 && number < 25);
+            if (!readable) {
                 Reading refused;
                 refused.mode = Refused;
                 return refused;
             }
-            (effectSwitch ? reading.effect : reading.cycleMinutes) = number;
+            (effectSwitch       ? reading.effect
+             : resolutionSwitch ? reading.resolution
+                                : reading.cycleMinutes) = number;
             i += 2;
         } else {
             ++i;

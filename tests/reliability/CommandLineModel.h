@@ -45,6 +45,7 @@ struct Reading
     bool rootWindow = false;
     int effect = -1;
     int cycleMinutes = -1;
+    int resolution = -1;
 };
 
 // `screensaverWindow` is the host's XSCREENSAVER_WINDOW, empty when unset.

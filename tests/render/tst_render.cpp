@@ -16,12 +16,14 @@
 #include <QOpenGLWidget>
 #include <QSet>
 #include <QSettings>
-#include <QTimerEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -109,6 +111,12 @@ private slots:
     void changeFadesThroughBlack();
     void settingsCycleMinutes_data();
     void settingsCycleMinutes();
+    void settingsResolution_data();
+    void settingsResolution();
+    void scaledPicture_data();
+    void scaledPicture();
+    void unmadeBufferDrawsEveryPixel();
+    void newContextMakesTheBufferAgain();
     void firstFrameIsDrawnOnce_data();
     void firstFrameIsDrawnOnce();
     void oneFrameTimerAcrossContexts();
@@ -188,6 +196,7 @@ void TestRender::settingsRoundTrip()
         widget.setShader(6);
         widget.setManualClose(true);
         widget.setCycleMinutes(15);
+        widget.setResolution(50);
         widget.saveSettings();
     }
     {
@@ -195,15 +204,25 @@ void TestRender::settingsRoundTrip()
         QCOMPARE(widget.shader(), 6);
         QCOMPARE(widget.manualClose(), true);
         QCOMPARE(widget.cycleMinutes(), 15);
+        QCOMPARE(widget.resolution(), 50);
         // Changing the options without saving leaves the store as it was.
         widget.setManualClose(false);
         widget.setShader(2);
         widget.setCycleMinutes(0);
+        widget.setResolution(0);
     }
     QtVorlan widget;
     QCOMPARE(widget.shader(), 6);
     QCOMPARE(widget.manualClose(), true);
     QCOMPARE(widget.cycleMinutes(), 15);
+    QCOMPARE(widget.resolution(), 50);
+    // Back to every pixel: the key stays, holding 100.
+    widget.setResolution(100);
+    widget.saveSettings();
+    QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString())
+                 .value("Resolution")
+                 .toInt(),
+             100);
     // Back to never: the key stays, holding 0.
     widget.setCycleMinutes(0);
     widget.saveSettings();
@@ -223,6 +242,7 @@ void TestRender::settingsLiveInRegistry()
     widget.setShader(3);
     widget.setManualClose(true);
     widget.setCycleMinutes(20);
+    widget.setResolution(50);
     widget.saveSettings();
     // The per-user key named after the program, read past the store the widget uses. With
     // no application name the toolkit keeps the organization's values in a subkey.
@@ -232,10 +252,13 @@ void TestRender::settingsLiveInRegistry()
     QCOMPARE(registry.value("Shader").toInt(), 3);
     QCOMPARE(registry.value("ManualClose").toBool(), true);
     QCOMPARE(registry.value("CycleMinutes").toInt(), 20);
+    QCOMPARE(registry.value("Resolution").toInt(), 50);
     // A number as the registry's own tools write it (a DWORD) reads back.
     registry.setValue("CycleMinutes", 7);
+    registry.setValue("Resolution", 0);
     registry.sync();
     QCOMPARE(QtVorlan().cycleMinutes(), 7);
+    QCOMPARE(QtVorlan().resolution(), 0);
     QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString()).fileName(),
              "\\" + key);
 #endif
@@ -491,20 +514,31 @@ void TestRender::changeFadesThroughBlack_data()
     QTest::addColumn<int>("shader");
     QTest::addColumn<int>("red");
     QTest::addColumn<bool>("changing");
+    QTest::addColumn<int>("percent");
     const QVector<qint64> steady;
-    QTest::newRow("begun: the old effect unshaded") << steady << qint64(0) << whiteProbe << 255 << true;
-    QTest::newRow("half-way to black") << steady << qint64(225) << whiteProbe << 128 << true;
-    QTest::newRow("black: swapped") << steady << qint64(450) << resolutionProbe << 0 << true;
-    QTest::newRow("the middle: black") << steady << qint64(500) << resolutionProbe << 0 << true;
-    QTest::newRow("black to the end of the hold") << steady << qint64(550) << resolutionProbe << 0 << true;
-    QTest::newRow("half-way back") << steady << qint64(775) << resolutionProbe << 20 << true;
-    QTest::newRow("ended: the new effect unshaded") << steady << qint64(1000) << resolutionProbe << 40 << false;
+    QTest::newRow("begun: the old effect unshaded")
+        << steady << qint64(0) << whiteProbe << 255 << true << 100;
+    QTest::newRow("half-way to black") << steady << qint64(225) << whiteProbe << 128 << true << 100;
+    QTest::newRow("black: swapped") << steady << qint64(450) << resolutionProbe << 0 << true << 100;
+    QTest::newRow("the middle: black") << steady << qint64(500) << resolutionProbe << 0 << true << 100;
+    QTest::newRow("black to the end of the hold")
+        << steady << qint64(550) << resolutionProbe << 0 << true << 100;
+    QTest::newRow("half-way back") << steady << qint64(775) << resolutionProbe << 20 << true << 100;
+    QTest::newRow("ended: the new effect unshaded")
+        << steady << qint64(1000) << resolutionProbe << 40 << false << 100;
     // A slow frame at the swap (the renderer preparing the new program) does not eat
     // into the fade in: that starts black from the next frame on.
     QTest::newRow("a late swap: still black after it")
-        << QVector<qint64>{0, 200, 700} << qint64(725) << resolutionProbe << 0 << true;
+        << QVector<qint64>{0, 200, 700} << qint64(725) << resolutionProbe << 0 << true << 100;
     QTest::newRow("a late swap: the whole fade in follows")
-        << QVector<qint64>{0, 200, 700, 725} << qint64(950) << resolutionProbe << 20 << true;
+        << QVector<qint64>{0, 200, 700, 725} << qint64(950) << resolutionProbe << 20 << true << 100;
+    // At half the resolution the fade darkens the stretched picture (red = 20, its width).
+    QTest::newRow("at half resolution: black in the middle")
+        << steady << qint64(500) << resolutionProbe << 0 << true << 50;
+    QTest::newRow("at half resolution: half-way back")
+        << steady << qint64(775) << resolutionProbe << 10 << true << 50;
+    QTest::newRow("at half resolution: ended")
+        << steady << qint64(1000) << resolutionProbe << 20 << false << 50;
 }
 
 void TestRender::changeFadesThroughBlack()
@@ -514,11 +548,13 @@ void TestRender::changeFadesThroughBlack()
     QFETCH(int, shader);
     QFETCH(int, red);
     QFETCH(bool, changing);
+    QFETCH(int, percent);
     if (frames.isEmpty()) {
         for (qint64 step = 0; step < msecs; step += 25)
             frames << step;
     }
     ChangeFrameWidget widget(whiteProbe, 0.0f, QSize(40, 20));
+    widget.setResolution(percent);
     QVERIFY(widget.prepare());
     widget.renderFrame();
     widget.changeShader(resolutionProbe, QElapsedTimer());
@@ -534,13 +570,16 @@ void TestRender::changeFadesThroughBlack()
     // Rounding and dithering of the blend may move a channel by one step.
     for (const QPoint point : {QPoint(0, 0), QPoint(20, 10), QPoint(39, 19)}) {
         const QColor pixel = image.pixelColor(point);
-        QVERIFY2(qAbs(pixel.red() - red) <= 1,
-                 qPrintable(QStringLiteral("red %1 at %2,%3, not %4").arg(pixel.red()).arg(point.x()).arg(point.y()).arg(red)));
+        QVERIFY2(qAbs(pixel.red() - red) <= 1, qPrintable(QStringLiteral("red %1 at %2,%3, not %4")
+                                                              .arg(pixel.red())
+                                                              .arg(point.x())
+                                                              .arg(point.y())
+                                                              .arg(red)));
         QCOMPARE(pixel.alpha(), 255);
     }
     // The shade is the change's alone: the effect drawn next stands as it is.
     if (!changing)
-        QCOMPARE(widget.renderFrame().pixelColor(1, 1).red(), 40);
+        QCOMPARE(widget.renderFrame().pixelColor(1, 1).red(), red);
 }
 
 void TestRender::settingsCycleMinutes_data()
@@ -564,6 +603,235 @@ void TestRender::settingsCycleMinutes()
     writeSettings(stored);
     QtVorlan widget;
     QCOMPARE(widget.cycleMinutes(), minutes);
+}
+
+// An effect widget that notes its contexts and the timers that drive its frames.
+class TimerNotingVorlan : public QtVorlan
+{
+public:
+    using QtVorlan::QtVorlan;
+    int contexts = 0;
+    QList<int> timerIds;
+
+protected:
+    void initializeGL() override
+    {
+        QtVorlan::initializeGL();
+        ++contexts;
+    }
+    void timerEvent(QTimerEvent* event) override
+    {
+        QtVorlan::timerEvent(event);
+        timerIds.append(event->timerId());
+    }
+};
+
+void TestRender::settingsResolution_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("no key: every pixel") << QVariantMap{{"Shader", 3}} << 100;
+    QTest::newRow("automatic") << QVariantMap{{"Resolution", 0}} << 0;
+    QTest::newRow("the smallest share") << QVariantMap{{"Resolution", 25}} << 25;
+    QTest::newRow("a share as text") << QVariantMap{{"Resolution", "99"}} << 99;
+    QTest::newRow("every pixel") << QVariantMap{{"Resolution", 100}} << 100;
+    QTest::newRow("under the smallest share") << QVariantMap{{"Resolution", 24}} << 100;
+    QTest::newRow("past every pixel") << QVariantMap{{"Resolution", 101}} << 100;
+    QTest::newRow("negative") << QVariantMap{{"Resolution", -1}} << 100;
+    QTest::newRow("a fraction") << QVariantMap{{"Resolution", "50.0"}} << 100;
+    QTest::newRow("no number") << QVariantMap{{"Resolution", "half"}} << 100;
+}
+
+void TestRender::settingsResolution()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(int, percent);
+    writeSettings(stored);
+    QtVorlan widget;
+    QCOMPARE(widget.resolution(), percent);
+}
+
+namespace {
+
+// `picture` stretched to `size` as linear filtering does it: each target pixel's centre
+// mapped onto the picture, the four nearest texels weighed, the edges clamped.
+QImage stretchedLinearly(const QImage& picture, const QSize& size)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage target(size, QImage::Format_ARGB32);
+    const auto sample = [&source](int x, int y) {
+        return source.pixel(qBound(0, x, source.width() - 1), qBound(0, y, source.height() - 1));
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        const double v = (y + 0.5) * source.height() / size.height() - 0.5;
+        const int y0 = int(std::floor(v));
+        const double fy = v - y0;
+        for (int x = 0; x < size.width(); ++x) {
+            const double u = (x + 0.5) * source.width() / size.width() - 0.5;
+            const int x0 = int(std::floor(u));
+            const double fx = u - x0;
+            const QRgb corners[] = {sample(x0, y0), sample(x0 + 1, y0), sample(x0, y0 + 1),
+                                    sample(x0 + 1, y0 + 1)};
+            const double weights[] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            double channels[4] = {};
+            for (int i = 0; i < 4; ++i) {
+                channels[0] += weights[i] * qRed(corners[i]);
+                channels[1] += weights[i] * qGreen(corners[i]);
+                channels[2] += weights[i] * qBlue(corners[i]);
+                channels[3] += weights[i] * qAlpha(corners[i]);
+            }
+            target.setPixel(
+                x, y,
+                qRgba(qRound(channels[0]), qRound(channels[1]), qRound(channels[2]), qRound(channels[3])));
+        }
+    }
+    return target;
+}
+
+// The largest difference of any channel of any pixel of two pictures of one size.
+int largestDifference(const QImage& first, const QImage& second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+// The share of pixels that differ clearly (by more than 8 in a channel).
+double differingShare(const QImage& first, const QImage& second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))}) >
+                8)
+                ++differing;
+        }
+    return double(differing) / (a.width() * a.height());
+}
+
+QImage frameAt(int effect, float time, const QSize& size, int percent)
+{
+    QtFrameWidget widget(effect, time, size);
+    widget.setResolution(percent);
+    if (!widget.prepare())
+        return QImage();
+    return widget.renderFrame();
+}
+
+} // namespace
+
+// At a share, the window shows the effect drawn at the smaller size (its iResolution
+// that size) and stretched, the right way up; at every pixel, the full picture itself.
+void TestRender::scaledPicture_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("scaled");
+    QTest::newRow("effect 0 at half") << 0 << QSize(160, 120) << 50 << true;
+    QTest::newRow("effect 0 at a quarter, odd sizes") << 0 << QSize(97, 61) << 25 << true;
+    QTest::newRow("effect 5 at three quarters") << 5 << QSize(128, 72) << 75 << true;
+    QTest::newRow("effect 0 at every pixel") << 0 << QSize(160, 120) << 100 << false;
+    // Automatic starts at every pixel, before it has measured a frame.
+    QTest::newRow("effect 0, automatic, before measuring") << 0 << QSize(160, 120) << 0 << false;
+}
+
+void TestRender::scaledPicture()
+{
+    QFETCH(int, effect);
+    QFETCH(QSize, size);
+    QFETCH(int, percent);
+    QFETCH(bool, scaled);
+    const float time = 7.25f;
+    QtFrameWidget widget(effect, time, size);
+    widget.setResolution(percent);
+    QVERIFY(widget.prepare());
+    const QImage picture = widget.renderFrame();
+    QCOMPARE(widget.wasDrawnScaled(), scaled);
+    const QImage full = frameAt(effect, time, size, 100);
+    QVERIFY(!full.isNull());
+    if (!scaled) {
+        QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), full.convertToFormat(QImage::Format_ARGB32));
+        return;
+    }
+    const QSize smaller = QtVorlan::scaledPixels(size, percent);
+    const QImage small = frameAt(effect, time, smaller, 100);
+    QVERIFY(!small.isNull());
+    // Linear filtering in 8 bits rounds its weights: a step or two either way.
+    const int difference = largestDifference(picture, stretchedLinearly(small, size));
+    QVERIFY2(difference <= 3,
+             qPrintable(QStringLiteral("differs from the stretched picture by %1").arg(difference)));
+    const double differing = differingShare(picture, full);
+    QVERIFY2(differing > 0.1,
+             qPrintable(QStringLiteral("only %1 of the pixels differ from the full picture").arg(differing)));
+
+    // iResolution is the smaller picture's size.
+    QtFrameWidget probe(resolutionProbe, 0.0f, QSize(200, 100));
+    probe.setResolution(percent);
+    QVERIFY(probe.prepare());
+    const QColor centre = probe.renderFrame().pixelColor(100, 50);
+    QCOMPARE(centre.red(), QtVorlan::scaledPixels(QSize(200, 100), percent).width());
+    QCOMPARE(centre.green(), QtVorlan::scaledPixels(QSize(200, 100), percent).height());
+}
+
+// A frame widget whose smaller picture cannot be made, as when the driver has no
+// frame buffer objects.
+class UnscalableFrameWidget : public QtFrameWidget
+{
+public:
+    using QtFrameWidget::QtFrameWidget;
+
+protected:
+    bool bindStretchBuffer(const QSize&) override { return false; }
+};
+
+void TestRender::unmadeBufferDrawsEveryPixel()
+{
+    UnscalableFrameWidget widget(0, 7.25f, QSize(160, 120));
+    widget.setResolution(50);
+    QVERIFY(widget.prepare());
+    const QImage picture = widget.renderFrame();
+    QVERIFY(!widget.wasDrawnScaled());
+    QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+             frameAt(0, 7.25f, QSize(160, 120), 100).convertToFormat(QImage::Format_ARGB32));
+}
+
+// Moved into another window, the widget gets a new context: the smaller picture is
+// made again there, and the window shows it, not black.
+void TestRender::newContextMakesTheBufferAgain()
+{
+    writeSettings({{"Shader", resolutionProbe}, {"Resolution", 50}});
+    QWidget first;
+    QWidget second;
+    auto* widget = new TimerNotingVorlan(&first);
+    widget->resize(64, 48);
+    first.resize(64, 48);
+    second.resize(64, 48);
+    first.show();
+    QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 1, 10000);
+    QCOMPARE(widget->grabFramebuffer().pixelColor(32, 24).red(), 32);
+    QVERIFY(widget->wasDrawnScaled());
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    widget->setParent(&second);
+    widget->show();
+    QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 2, 10000);
+    const QColor centre = widget->grabFramebuffer().pixelColor(32, 24);
+    QVERIFY(widget->wasDrawnScaled());
+    QCOMPARE(centre.red(), 32);
+    QCOMPARE(centre.green(), 24);
 }
 
 // An effect widget that counts its draws: every draw reads the frame time once.
@@ -621,27 +889,6 @@ void TestRender::firstFrameIsDrawnOnce()
     // The widget goes on drawing after that.
     QTRY_VERIFY_WITH_TIMEOUT(widget->draws() > 2, 10000);
 }
-
-// An effect widget that notes its contexts and the timers that drive its frames.
-class TimerNotingVorlan : public QtVorlan
-{
-public:
-    using QtVorlan::QtVorlan;
-    int contexts = 0;
-    QList<int> timerIds;
-
-protected:
-    void initializeGL() override
-    {
-        QtVorlan::initializeGL();
-        ++contexts;
-    }
-    void timerEvent(QTimerEvent* event) override
-    {
-        QtVorlan::timerEvent(event);
-        timerIds.append(event->timerId());
-    }
-};
 
 // Moved into another window, the widget gets a new context and is set up again; its
 // frames still come from one timer, not one more per context.

@@ -294,6 +294,41 @@ saver_changes()
     stop_saver
 }
 
+# Resolution read from the registry: at half the resolution, with the effect clock
+# pinned, the saver shows a still picture of its own, lit, other than the full one.
+saver_resolution()
+{
+    local full half again
+    clear_registry
+    set_registry Shader REG_DWORD 0
+    xdotool mousemove 400 300
+    VORLAN_TEST_CLOCK_MSECS=2000 start_saver /s
+    check "no Resolution: a window appears" [ -n "$(wait_window)" ]
+    check "no Resolution: the effect is drawn" wait_for 300 lit 800x600+0+0
+    sleep 1
+    full=$(picture 800x600+0+0)
+    xdotool key a
+    saver_exit 150
+    stop_saver
+
+    set_registry Resolution REG_DWORD 50
+    xdotool mousemove 400 300
+    VORLAN_TEST_CLOCK_MSECS=2000 start_saver /s
+    check "Resolution=50: a window appears" [ -n "$(wait_window)" ]
+    check "Resolution=50: the effect is drawn" wait_for 300 lit 800x600+0+0
+    sleep 1
+    half=$(picture 800x600+0+0)
+    sleep 0.3
+    again=$(picture 800x600+0+0)
+    shot saver-half-resolution
+    check "Resolution=50: a still picture other than the full one" \
+        [ -n "$half" -a -n "$full" -a "$half" = "$again" -a "$half" != "$full" ]
+    xdotool key a
+    saver_exit 150
+    check "Resolution=50: a key ends it with code 0 ($code)" same "$code" 0
+    stop_saver
+}
+
 saver_black_effect()
 {
     clear_registry
@@ -384,8 +419,9 @@ settings()
         xdotool key Down
         if [ -z "$switch" ]; then
             # Tab moves on to the interval, Up twice makes it 2 minutes; Tab moves on to
-            # the manual-close box, space ticks it.
-            xdotool key Tab Up Up Tab space
+            # the resolution, Down three times makes it half; Tab moves on to the
+            # manual-close box, space ticks it.
+            xdotool key Tab Up Up Tab Down Down Down Tab space
         fi
         sleep 1
         xdotool key Escape
@@ -403,6 +439,9 @@ settings()
     local minutes
     minutes=$(registry_value CycleMinutes)
     check "settings: the interval chosen is in the registry (CycleMinutes=$minutes)" same "$minutes" 0x2
+    local percent
+    percent=$(registry_value Resolution)
+    check "settings: the resolution chosen is in the registry (Resolution=$percent)" same "$percent" 0x32
 
     # The next saver reads that choice: input leaves it running, ALT+F4 ends it.
     xdotool mousemove 400 300
@@ -516,7 +555,7 @@ export DISPLAY=$outer
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 # VORLAN_E2E_ONLY names a subset of the parts below, for working on one of them.
-only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_changes saver_black_effect preview settings about saver_two_monitors}
+only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_changes saver_resolution saver_black_effect preview settings about saver_two_monitors}
 for part in $only; do
     [ "$part" = saver_two_monitors ] && continue
     echo "== $part"

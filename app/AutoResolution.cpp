@@ -1,0 +1,96 @@
+#include "app/AutoResolution.h"
+
+#include <algorithm>
+
+namespace {
+
+// A batch is judged after this many frames, or sooner once it spans the time below
+// with at least two frames: large windows on weak graphics draw a few frames a second.
+constexpr int batchFrames = 6;
+constexpr double batchMsecs = 500.0;
+// One frame this many times the pace is judged alone: waiting for a second one would
+// leave a slideshow on screen for seconds.
+constexpr double farBeyondPace = 8.0;
+// Lowering aims at this share of the pace, raising needs the share above to be
+// predicted under the second: the band between them keeps a share.
+constexpr double lowerTarget = 0.8;
+constexpr double raiseLimit = 0.7;
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const int middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+} // namespace
+
+AutoResolution::AutoResolution(double paceMsecs) : m_pace(paceMsecs) {}
+
+void AutoResolution::restart()
+{
+    m_ceiling = 0;
+    m_framesToSkip = 1;
+    m_settled = false;
+    m_batch.clear();
+}
+
+bool AutoResolution::addFrame(double msecs)
+{
+    if (m_framesToSkip > 0) {
+        --m_framesToSkip;
+        return false;
+    }
+    m_batch.append(msecs);
+    double total = 0.0;
+    for (const double frame : m_batch)
+        total += frame;
+    // Once a share has held, a single slow frame (the machine busy elsewhere) waits
+    // for its batch.
+    const bool complete = m_batch.size() >= batchFrames || (m_batch.size() >= 2 && total >= batchMsecs) ||
+                          (!m_settled && msecs >= farBeyondPace * m_pace);
+    if (!complete)
+        return false;
+    const int step = stepFor(median(m_batch));
+    m_batch.clear();
+    if (step == m_step) {
+        m_settled = true;
+        return false;
+    }
+    moveTo(step);
+    return true;
+}
+
+double AutoResolution::predicted(double msecs, int step) const
+{
+    const double ratio = double(steps[step]) / steps[m_step];
+    return msecs * ratio * ratio;
+}
+
+int AutoResolution::stepFor(double msecs) const
+{
+    const int lowest = int(steps.size()) - 1;
+    if (msecs > m_pace) {
+        // The highest share below this one predicted to be well within the pace.
+        for (int step = m_step + 1; step < lowest; ++step)
+            if (predicted(msecs, step) <= lowerTarget * m_pace)
+                return step;
+        return std::max(m_step, lowest);
+    }
+    // The highest allowed share with room to spare, if any is above this one.
+    for (int step = m_ceiling; step < m_step; ++step)
+        if (predicted(msecs, step) <= raiseLimit * m_pace)
+            return step;
+    return m_step;
+}
+
+void AutoResolution::moveTo(int step)
+{
+    // A share left for being too slow, and all above it, stay out of reach.
+    if (step > m_step)
+        m_ceiling = m_step + 1;
+    m_step = step;
+    m_settled = false;
+    // The first frame at a new share draws into a new buffer.
+    m_framesToSkip = 1;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QVector>
+
+#include <array>
+
+// The share of a window's width and height that an effect is drawn at when the
+// resolution is automatic. Fed what each frame really cost, it lowers the share while
+// frames cannot keep the frame pace and raises it while there is room again:
+//
+// - It judges the median of a batch of frames, never a single one (unless that one is
+//   far beyond the pace before any share has held), and passes over the first frame
+//   after every start, since the renderer prepares its code there.
+// - Cost is taken to follow the pixel count, the square of the share. Lowering aims
+//   well under the pace; raising asks for a clear margin at the share above, so a
+//   share between the two thresholds stays.
+// - A share it had to leave because it was too slow is not taken again until the
+//   next restart: whatever the frames do, it cannot go back and forth.
+class AutoResolution
+{
+public:
+    // The shares it moves between, in percent, highest first; 100 is every pixel.
+    static constexpr std::array<int, 10> steps{100, 90, 80, 70, 60, 50, 42, 35, 30, 25};
+
+    // `paceMsecs`: the time one frame may take.
+    explicit AutoResolution(double paceMsecs = 25.0);
+
+    // The share to draw the next frame at, in percent.
+    int percent() const { return steps[m_step]; }
+    // True once the last batch of frames measured left the share as it was.
+    bool isSettled() const { return m_settled; }
+
+    // Measures afresh from the current share, forgetting the shares that were too slow:
+    // after a change of effect or of the window's size.
+    void restart();
+    // What the last frame, drawn at percent(), cost; true when the share changes.
+    bool addFrame(double msecs);
+
+private:
+    // The share that a batch whose median cost was `msecs` calls for.
+    int stepFor(double msecs) const;
+    // The predicted cost at `step` of frames that cost `msecs` at the current one.
+    double predicted(double msecs, int step) const;
+    void moveTo(int step);
+
+    double m_pace;
+    int m_step = 0;
+    // The highest share allowed (its index in steps): every one above was too slow.
+    int m_ceiling = 0;
+    int m_framesToSkip = 1;
+    bool m_settled = false;
+    QVector<double> m_batch;
+};

@@ -1,0 +1,134 @@
+// Drawing at a lower resolution end to end: two vorlan processes side by side in one
+// X server, the same heavy effect in two large windows, one drawing every pixel and
+// one choosing its resolution automatically. Counting the new pictures each window
+// shows over the same stretch of time, under the same load, tells whether the
+// automatic one keeps the picture moving where the full one cannot.
+
+#include "tests/display/WindowGrab.h"
+#include "tests/support/ChildFolder.h"
+#include "tests/support/X11Windows.h"
+#include "tools/XServer.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+namespace {
+
+const QSize windowSize(800, 600);
+constexpr int heavyEffect = 6;
+constexpr int startLimitMsecs = 60000;
+
+// A vorlan process with a folder of its own, killed if still running.
+class Child
+{
+public:
+    Child() { m_folder.writeSettings("[General]\nShader=0\n"); }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    bool start(const QStringList& arguments, const QString& display)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        return m_folder.start(m_process, VORLAN_EXECUTABLE, arguments, display);
+    }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    ChildFolder m_folder;
+    QProcess m_process;
+};
+
+struct Connection
+{
+    explicit Connection(const QString& name) : display(XOpenDisplay(name.toLatin1().constData())) {}
+    ~Connection()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    Display* display;
+};
+
+Window hostWindow(Display* display, int x)
+{
+    const Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), x, 0, unsigned(windowSize.width()),
+                            unsigned(windowSize.height()), 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    return host;
+}
+
+bool isLit(Display* display, Window window)
+{
+    return !isBlack(display, window);
+}
+
+} // namespace
+
+class ResolutionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void automaticShowsMorePicturesThanFull();
+};
+
+void ResolutionTest::automaticShowsMorePicturesThanFull()
+{
+    ignoreXErrors();
+    XServer server("Xvfb", {"-screen", "0",
+                            QStringLiteral("%1x%2x24").arg(2 * windowSize.width()).arg(windowSize.height())});
+    QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
+    Connection connection(server.display());
+    QVERIFY(connection.display);
+    Display* display = connection.display;
+    const Window fullHost = hostWindow(display, 0);
+    const Window automaticHost = hostWindow(display, windowSize.width());
+
+    const QStringList effect{"-effect", QString::number(heavyEffect)};
+    Child full;
+    Child automatic;
+    QVERIFY(full.start(QStringList{"-window-id", QString::number(fullHost), "-resolution", "100"} + effect,
+                       server.display()));
+    QVERIFY(automatic.start(QStringList{"-window-id", QString::number(automaticHost), "-resolution", "0"} +
+                                effect,
+                            server.display()));
+    QVERIFY2(QTest::qWaitFor([&] { return isLit(display, fullHost) && isLit(display, automaticHost); },
+                             startLimitMsecs),
+             "the effect does not show in both windows");
+    // Time for the automatic choice to measure and settle.
+    QTest::qWait(10000);
+
+    // Both windows grabbed in turn, each grab compared with the one before.
+    int fullPictures = 0;
+    int automaticPictures = 0;
+    QImage lastFull = grabWindow(display, fullHost);
+    QImage lastAutomatic = grabWindow(display, automaticHost);
+    for (int grab = 0; grab < 40; ++grab) {
+        QTest::qWait(250);
+        const QImage fullNow = grabWindow(display, fullHost);
+        const QImage automaticNow = grabWindow(display, automaticHost);
+        fullPictures += fullNow != lastFull;
+        automaticPictures += automaticNow != lastAutomatic;
+        lastFull = fullNow;
+        lastAutomatic = automaticNow;
+    }
+    qInfo("new pictures in 40 grabs: %d at full resolution, %d automatic", fullPictures, automaticPictures);
+    QVERIFY(full.isRunning());
+    QVERIFY(automatic.isRunning());
+    QVERIFY2(automaticPictures >= 2 * fullPictures && automaticPictures >= fullPictures + 10,
+             qPrintable(QStringLiteral("automatic showed %1 new pictures, full %2")
+                            .arg(automaticPictures)
+                            .arg(fullPictures)));
+}
+
+QTEST_GUILESS_MAIN(ResolutionTest)
+#include "tst_resolution_e2e.moc"
