@@ -7,6 +7,7 @@
 #include "app/QtApplication.h"
 #include "bench/QtBenchFrameWidget.h"
 #include "bench/QtPresentProbe.h"
+#include "bench/QtResolutionProbe.h"
 #include "bench/QtSwitchProbe.h"
 #include "bench/SaverRun.h"
 #include "tools/XServer.h"
@@ -42,6 +43,8 @@ struct Options
     QVector<int> effects = allEffects();
     int steadyFrames = 2000;
     bool twoScreens = true;
+    // The window sizes the resolution table is measured at.
+    QVector<QSize> resolutionSizes{{1920, 1080}, {3840, 2160}};
 };
 
 // A whole number, or nullopt for anything else ("", "3x", "1.5").
@@ -71,9 +74,11 @@ ParsedOptions parseOptions(const QStringList& arguments)
     for (int i = 0; i < arguments.size(); i += 2) {
         const QString& name = arguments.at(i);
         const QStringList known{QStringLiteral("--effects"), QStringLiteral("--sizes"),
-                                QStringLiteral("--steady-frames"), QStringLiteral("--two-screens")};
+                                QStringLiteral("--steady-frames"), QStringLiteral("--two-screens"),
+                                QStringLiteral("--resolution-sizes")};
         if (!known.contains(name))
-            return fail(QStringLiteral("unknown option '%1' (the options are %2)").arg(name, known.join(QStringLiteral(", "))));
+            return fail(QStringLiteral("unknown option '%1' (the options are %2)")
+                            .arg(name, known.join(QStringLiteral(", "))));
         if (i + 1 >= arguments.size())
             return fail(QStringLiteral("%1 needs a value").arg(name));
         const QString& value = arguments.at(i + 1);
@@ -84,18 +89,25 @@ ParsedOptions parseOptions(const QStringList& arguments)
             for (const QString& item : value.split(QLatin1Char(','))) {
                 const std::optional<int> effect = wholeNumber(item);
                 if (!effect || *effect < 0 || *effect >= effectCount)
-                    return fail(QStringLiteral("--effects: '%1' is no effect (0 to %2, or none)").arg(item).arg(effectCount - 1));
+                    return fail(QStringLiteral("--effects: '%1' is no effect (0 to %2, or none)")
+                                    .arg(item)
+                                    .arg(effectCount - 1));
                 options.effects.append(*effect);
             }
-        } else if (name == QLatin1String("--sizes")) {
-            options.sizes.clear();
+        } else if (name == QLatin1String("--sizes") || name == QLatin1String("--resolution-sizes")) {
+            QVector<QSize>& sizes =
+                name == QLatin1String("--sizes") ? options.sizes : options.resolutionSizes;
+            sizes.clear();
+            if (value == QLatin1String("none"))
+                continue;
             for (const QString& size : value.split(QLatin1Char(','))) {
                 const QStringList sides = size.split(QLatin1Char('x'));
                 const std::optional<int> width = wholeNumber(sides.value(0));
                 const std::optional<int> height = wholeNumber(sides.value(1));
                 if (sides.size() != 2 || !width || !height || *width <= 0 || *height <= 0)
-                    return fail(QStringLiteral("--sizes: '%1' is no size (WIDTHxHEIGHT)").arg(size));
-                options.sizes.append(QSize(*width, *height));
+                    return fail(
+                        QStringLiteral("%1: '%2' is no size (WIDTHxHEIGHT, or none)").arg(name, size));
+                sizes.append(QSize(*width, *height));
             }
         } else if (name == QLatin1String("--steady-frames")) {
             const std::optional<int> frames = wholeNumber(value);
@@ -492,6 +504,63 @@ void measureSteadyState(const SaverRun& runner, int frames)
     std::printf("\nPeak (VmHWM): %lld kB.\n", saver.peakResidentKb);
 }
 
+// Each effect at each size: what a frame costs at every pixel, at half and at a quarter
+// of the width and height (off screen, drawn and finished, the stretch included), and
+// where Automatic settles in a window of that size on screen.
+void measureResolutions(const QVector<QSize>& sizes, const QVector<int>& effects)
+{
+    if (sizes.isEmpty() || effects.isEmpty())
+        return;
+    std::printf("\n## Resolution\n\n"
+                "| Effect | Size | ms at 100 %% | ms at 50 %% | ms at 25 %% | Automatic settles at | "
+                "its frame, ms | settled after, s |\n|---|---|---|---|---|---|---|---|\n");
+    for (const QSize& size : sizes) {
+        QVector<double> halfRatios;
+        QVector<double> quarterRatios;
+        for (const int effect : effects) {
+            std::fprintf(stderr, "resolution: effect %d at %s...\n", effect, qPrintable(sizeText(size)));
+            double ms[3] = {};
+            const int percents[3] = {100, 50, 25};
+            for (int i = 0; i < 3; ++i) {
+                QtBenchFrameWidget widget(effect, size, 4);
+                widget.setResolution(percents[i]);
+                if (!widget.prepare())
+                    continue;
+                ms[i] = median(widget.timeFrames(isLarge(size) ? 2.0 : 1.0));
+            }
+            if (ms[0] > 0) {
+                halfRatios << ms[1] / ms[0];
+                quarterRatios << ms[2] / ms[0];
+            }
+            AutomaticTiming automatic;
+            {
+                QtResolutionProbe probe(size, effect);
+                automatic = probe.settle(5.0, 240.0);
+            }
+            std::printf("| %d | %s | %s | %s | %s | %d %%%s | %s | %s |\n", effect,
+                        qPrintable(sizeText(size)), qPrintable(number(ms[0])), qPrintable(number(ms[1])),
+                        qPrintable(number(ms[2])), automatic.percent,
+                        automatic.settled ? "" : " (not settled)", qPrintable(number(automatic.frameMs)),
+                        qPrintable(number(automatic.settledSeconds)));
+            std::fflush(stdout);
+        }
+        std::printf(
+            "\nAt %s the frame at 50 %% costs %s of the frame at 100 %% on average (the pixels: 0.25), "
+            "at 25 %% %s (the pixels: 0.0625).\n\n",
+            qPrintable(sizeText(size)), qPrintable(number(mean(halfRatios), 3)),
+            qPrintable(number(mean(quarterRatios), 3)));
+    }
+    // The stretch alone: a quarter-size picture over a window of the largest size.
+    const QSize largest = sizes.last();
+    QtResolutionProbe probe(largest, 3);
+    probe.setResolution(lowestResolution);
+    const double stretchMs = probe.timeStretch(QtVorlan::scaledPixels(largest, 50), 20);
+    std::printf("The stretch alone, a %s picture over the whole %s window: %s ms a frame.\n",
+                qPrintable(sizeText(QtVorlan::scaledPixels(largest, 50))), qPrintable(sizeText(largest)),
+                qPrintable(number(stretchMs, 2)));
+    std::fflush(stdout);
+}
+
 QString rendererText()
 {
     QtBenchFrameWidget widget(0, QSize(64, 48), 0);
@@ -536,13 +605,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "presentation at %s...\n", qPrintable(sizeText(size)));
         presentations.append(measurePresentation(size));
     }
-    printRows(rows);
-    printChanges(rows);
-    printPresentations(presentations);
-    if (options.twoScreens)
+    if (!rows.isEmpty()) {
+        printRows(rows);
+        printChanges(rows);
+        printPresentations(presentations);
+    }
+    if (options.twoScreens && !rows.isEmpty())
         measureTwoScreens(runner, rows, presentations, options.effects);
     if (options.steadyFrames > 0)
         measureSteadyState(runner, options.steadyFrames);
+    measureResolutions(options.resolutionSizes, options.effects);
     std::printf("\nLoad average at the end: %s.\n", qPrintable(loadAverage()));
     return 0;
 }

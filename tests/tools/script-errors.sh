@@ -33,6 +33,7 @@ if [ -n "$bench" ]; then
         "benchmark: an option without its value|$bench --effects 0 --two-screens|2|--two-screens needs a value|"
         "benchmark: an effect that does not exist|$bench --effects 1,8|2|--effects: '8' is no effect (0 to 7, or none)|"
         "benchmark: a size without a height|$bench --sizes 640x480,640x|2|--sizes: '640x' is no size|"
+        "benchmark: a resolution size that is no size|$bench --resolution-sizes 4k|2|--resolution-sizes: '4k' is no size|"
         "benchmark: frames that are no number|$bench --steady-frames many|2|--steady-frames: 'many' is no number|"
     )
 fi
