@@ -66,7 +66,11 @@ void QtStretchBuffer::stretch(GLuint target, const QSize& windowPixels, QtGeomet
                                QVector2D(float(windowPixels.width()), float(windowPixels.height())));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_picture->texture());
+    // Every sample of a pixel takes the pixel's one value: the window's samples need
+    // no coverage of their own, which spares the renderer work on large windows.
+    glDisable(GL_MULTISAMPLE);
     quad.draw();
+    glEnable(GL_MULTISAMPLE);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -321,22 +321,25 @@ void QtVorlan::paintGL()
     QOpenGLWidget::paintGL();
     if (!isVisible())
         return;
+    m_frameCost.start();
     const QSize pixels = devicePixels(size(), devicePixelRatioF());
-    glViewport(0, 0, pixels.width(), pixels.height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     const float darkness = advanceChange();
     m_shade = darkness;
-    m_frameCost.invalidate();
     m_drawnScaled = false;
-    if (!m_program->isLinked() || darkness >= 1.0f)
-        return;
-    m_frameCost.start();
-    const bool scaled = beginScaled(pixels);
-    // A picture that cannot be made leaves every pixel drawn: that frame's cost says
-    // nothing of a share.
-    if (!scaled && drawnPercent() < fullResolution)
+    const bool drawing = m_program->isLinked() && darkness < 1.0f;
+    const bool scaled = drawing && beginScaled(pixels);
+    // The stretch covers every pixel of the window; the effect itself may discard some.
+    if (!scaled) {
+        glViewport(0, 0, pixels.width(), pixels.height());
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Black frames, and frames at every pixel where a share was asked for (its picture
+    // could not be made), say nothing of what a share costs.
+    if (!drawing || (!scaled && drawnPercent() < fullResolution))
         m_frameCost.invalidate();
+    if (!drawing)
+        return;
     const QSize drawn = scaled ? scaledPixels(pixels, drawnPercent()) : pixels;
     // The shade of a change and the stretch leave other programs bound.
     m_program->bind();
