@@ -8,6 +8,7 @@
 #include "render/QtPreview.h"
 
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSocketNotifier>
 
@@ -33,17 +34,30 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
     return notifier;
 }
 
+// The effect of each window, the first window's stored effect first: the same on
+// every one, or one of its own on each where the first window's options ask for it.
+ScreenEffects screenEffects(const std::vector<QtVorlan*>& windows)
+{
+    const QtVorlan* first = windows.empty() ? nullptr : windows.front();
+    return ScreenEffects(int(windows.size()), first ? first->shader() : 0, first && first->differentEffects(),
+                         QRandomGenerator::global()->generate());
+}
+
 // With an interval above 0, changes the effect of every window at the same moments,
-// starting from the first window's; null without one.
-std::unique_ptr<QtEffectCycle> cycleEffects(const std::vector<QtVorlan*>& windows, int minutes)
+// each to its next one of `effects`; null without one.
+std::unique_ptr<QtEffectCycle> cycleEffects(const std::vector<QtVorlan*>& windows,
+                                            const ScreenEffects& effects, int minutes)
 {
     if (minutes <= 0 || windows.empty())
         return nullptr;
-    auto cycle = std::make_unique<QtEffectCycle>(windows.front()->shader(), minutes);
+    auto cycle = std::make_unique<QtEffectCycle>(effects, minutes);
     const QtEffectCycle* clock = cycle.get();
-    for (QtVorlan* window : windows)
-        QObject::connect(cycle.get(), &QtEffectCycle::changing, window,
-                         [window, clock](int effect) { window->changeShader(effect, clock->changeClock()); });
+    for (int screen = 0; screen < int(windows.size()); ++screen) {
+        QtVorlan* window = windows[screen];
+        QObject::connect(cycle.get(), &QtEffectCycle::changing, window, [window, clock, screen] {
+            window->changeShader(clock->current(screen), clock->changeClock());
+        });
+    }
     return cycle;
 }
 
@@ -75,12 +89,16 @@ int runSaver()
         windows.push_back(std::make_shared<QtMain>());
         windows.back()->setGeometry(screen->geometry());
     }
-    std::vector<QtVorlan*> effects;
-    for (const auto& window : windows) {
+    std::vector<QtVorlan*> effectWindows;
+    for (const auto& window : windows)
+        effectWindows.push_back(window.get());
+    const ScreenEffects effects = screenEffects(effectWindows);
+    for (int screen = 0; screen < int(windows.size()); ++screen)
+        windows[screen]->setShader(effects.current().at(screen));
+    for (const auto& window : windows)
         window->showFullScreen();
-        effects.push_back(window.get());
-    }
-    const auto cycle = cycleEffects(effects, windows.empty() ? 0 : windows.front()->cycleMinutes());
+    const int minutes = windows.empty() ? 0 : windows.front()->cycleMinutes();
+    const auto cycle = cycleEffects(effectWindows, effects, minutes);
     return QCoreApplication::exec();
 }
 
@@ -102,7 +120,9 @@ int runPreview(const CommandLine& commandLine)
     preview->show();
     const int cycleMinutes =
         commandLine.cycleMinutes >= 0 ? commandLine.cycleMinutes : preview->cycleMinutes();
-    auto cycle = cycleEffects({preview.get()}, cycleMinutes);
+    // One window: one effect, whatever the saver's screens are set to.
+    const ScreenEffects effects(1, preview->shader(), false, QRandomGenerator::global()->generate());
+    auto cycle = cycleEffects({preview.get()}, effects, cycleMinutes);
     const int exitCode = QCoreApplication::exec();
     cycle.reset();
     preview.reset();

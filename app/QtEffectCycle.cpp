@@ -4,7 +4,11 @@
 #include <QTimerEvent>
 
 QtEffectCycle::QtEffectCycle(int first, int minutes, QObject* parent)
-    : QObject(parent), m_order(first, QRandomGenerator::global()->generate())
+    : QtEffectCycle(ScreenEffects(1, first, false, QRandomGenerator::global()->generate()), minutes, parent)
+{}
+
+QtEffectCycle::QtEffectCycle(const ScreenEffects& effects, int minutes, QObject* parent)
+    : QObject(parent), m_effects(effects)
 {
     setObjectName(QStringLiteral("QtEffectCycle"));
     // Whole minutes need no precision; a shortened interval in a test does.
@@ -25,5 +29,5 @@ void QtEffectCycle::timerEvent(QTimerEvent* event)
 {
     QObject::timerEvent(event);
     m_changeClock.start();
-    emit changing(m_order.next());
+    emit changing(m_effects.next().value(0, -1));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/EffectOrder.h"
+#include "app/ScreenEffects.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 
 // The clock that changes the effect of every window of a run at the same moment: every
-// interval it moves on in an EffectOrder and announces the next effect. The interval
+// interval it moves every screen on in a ScreenEffects and announces the change. The interval
 // counts real time, whatever the effect clock does.
 //
 // A test hook shortens it: VORLAN_TEST_CYCLE_MSECS, read when the cycle starts,
@@ -16,22 +16,28 @@ class QtEffectCycle : public QObject
 {
     Q_OBJECT
 public:
-    // Starts at effect `first`, changing every `minutes` (above 0).
+    // One screen, or several showing one effect: starts at effect `first`, changing every
+    // `minutes` (above 0).
     QtEffectCycle(int first, int minutes, QObject* parent = nullptr);
+    // Every screen starts at its effect of `effects`.
+    QtEffectCycle(const ScreenEffects& effects, int minutes, QObject* parent = nullptr);
 
-    int current() const { return m_order.current(); }
+    // The first screen's effect, and any screen's.
+    int current() const { return current(0); }
+    int current(int screen) const { return m_effects.current().value(screen, -1); }
     // Milliseconds between changes for an interval of `minutes`.
     static int intervalMsecs(int minutes);
     // Started at the latest change: every window fades from the same moment on.
     const QElapsedTimer& changeClock() const { return m_changeClock; }
 
 signals:
+    // Every screen changes; `effect` is the first one's, current(screen) each one's.
     void changing(int effect);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    EffectOrder m_order;
+    ScreenEffects m_effects;
     QElapsedTimer m_changeClock;
 };

@@ -13,6 +13,7 @@ const char* const shaderKey = "Shader";
 const char* const manualCloseKey = "ManualClose";
 const char* const cycleMinutesKey = "CycleMinutes";
 const char* const resolutionKey = "Resolution";
+const char* const differentEffectsKey = "DifferentEffects";
 
 // Organization and application names as the store was always opened: the whole store
 // in one file named after the application.
@@ -62,6 +63,16 @@ int QtSettingsStore::resolutionFrom(const QVariant& value)
     return ok && isResolution(percent) ? percent : fullResolution;
 }
 
+bool QtSettingsStore::flagFrom(const QVariant& value)
+{
+    if (value.type() == QVariant::Bool)
+        return value.toBool();
+    bool ok = false;
+    if (wholeNumber(value, &ok) == 1 && ok)
+        return true;
+    return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 int QtSettingsStore::cycleMinutesFrom(const QVariant& value)
 {
     bool ok = false;
@@ -95,6 +106,7 @@ QtSettingsStore::Options QtSettingsStore::load() const
     options.shader = store->value(QLatin1String(shaderKey), options.shader).toInt();
     options.cycleMinutes = cycleMinutesFrom(store->value(QLatin1String(cycleMinutesKey)));
     options.resolution = resolutionFrom(store->value(QLatin1String(resolutionKey)));
+    options.differentEffects = flagFrom(store->value(QLatin1String(differentEffectsKey)));
     return options;
 }
 
@@ -107,11 +119,14 @@ void QtSettingsStore::save(const Options& options) const
     const QVariant shader(options.shader);
     const QVariant cycleMinutes(options.cycleMinutes);
     const QVariant resolution(options.resolution);
-    // Never changing and every pixel are what a store without those keys means already.
+    const QVariant differentEffects(options.differentEffects);
+    // Never changing, every pixel and one effect everywhere are what a store without
+    // those keys means already.
     const bool cycleKept = keeps(*store, cycleMinutesKey, cycleMinutes, QVariant(0));
     const bool resolutionKept = keeps(*store, resolutionKey, resolution, QVariant(fullResolution));
+    const bool differentKept = keeps(*store, differentEffectsKey, differentEffects, QVariant(false));
     if (holds(*store, manualCloseKey, manualClose) && holds(*store, shaderKey, shader) && cycleKept &&
-        resolutionKept)
+        resolutionKept && differentKept)
         return;
     store->setValue(QLatin1String(manualCloseKey), manualClose);
     store->setValue(QLatin1String(shaderKey), shader);
@@ -119,4 +134,6 @@ void QtSettingsStore::save(const Options& options) const
         store->setValue(QLatin1String(cycleMinutesKey), cycleMinutes);
     if (!resolutionKept)
         store->setValue(QLatin1String(resolutionKey), resolution);
+    if (!differentKept)
+        store->setValue(QLatin1String(differentEffectsKey), differentEffects);
 }

@@ -9,8 +9,9 @@
 class QSettings;
 class QVariant;
 
-// The per-user settings store with its four options: the effect index, the close
-// policy, how often the effect changes and the resolution the effect is drawn at. On X11 it is the file
+// The per-user settings store with its five options: the effect index, the close
+// policy, how often the effect changes, the resolution the effect is drawn at and
+// whether each screen shows an effect of its own. On X11 it is the file
 // $XDG_CONFIG_HOME/vorlan.conf; anything else found at that path (a folder, a FIFO, a
 // device, a link to one) reads as the defaults and is never written. On Windows it is
 // the registry.
@@ -26,6 +27,8 @@ public:
         // The share of the window's width and height drawn, in percent: 100 every
         // pixel, 25 to 99 a fixed share, 0 chosen automatically.
         int resolution = fullResolution;
+        // A different effect on each screen of the saver; the same everywhere when false.
+        bool differentEffects = false;
     };
 
     // `value` as an interval read from the store: a whole number of minutes from 0 to
@@ -34,6 +37,9 @@ public:
     // `value` as a resolution read from the store: 0 or a whole number from
     // lowestResolution to 100, anything else is 100.
     static int resolutionFrom(const QVariant& value);
+    // `value` as a yes or no read from the store: true, the text "true" (in any case)
+    // or the number 1 are true, anything else is false.
+    static bool flagFrom(const QVariant& value);
 
     QtSettingsStore();
     ~QtSettingsStore();
@@ -41,9 +47,9 @@ public:
     // The stored options; the defaults where the store cannot be read.
     Options load() const;
     // Stores the options where they differ from what the store holds, keeping every
-    // other group and key; an unchanged store is not rewritten. An interval of 0 and
-    // the full resolution are written only over a value stored before, so a store that
-    // never had those keys keeps the keys it had.
+    // other group and key; an unchanged store is not rewritten. An interval of 0, the
+    // full resolution and the same effect everywhere are written only over a value
+    // stored before, so a store that never had those keys keeps the keys it had.
     void save(const Options& options) const;
 
 private:

@@ -109,11 +109,18 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int minutes) { m_preview->setCycleMinutes(minutes); });
 
-    // Created between the interval and the check box: the tab order follows.
+    // Created in the order of the rows: the tab order follows.
     QComboBox* resolution = resolutionList(m_preview->resolution(), group);
     // The live preview draws at the resolution chosen, as it draws the effect chosen.
     connect(resolution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this, resolution](int index) { m_preview->setResolution(resolution->itemData(index).toInt()); });
+
+    // The saver's choice alone: the live preview is one window.
+    auto* differentEffects = new QCheckBox(QStringLiteral("A different effect on each screen"), group);
+    differentEffects->setObjectName(QStringLiteral("differentEffects"));
+    differentEffects->setChecked(m_preview->differentEffects());
+    connect(differentEffects, &QCheckBox::clicked, this,
+            [this](bool checked) { m_preview->setDifferentEffects(checked); });
 
     auto* separator = new QtFrameSeparator(group);
 
@@ -128,6 +135,7 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     groupLayout->addRow(effects);
     groupLayout->addRow(QStringLiteral("Change effect every"), cycle);
     groupLayout->addRow(QStringLiteral("Resolution"), resolution);
+    groupLayout->addRow(differentEffects);
     groupLayout->addRow(separator);
     groupLayout->addRow(manualClose);
 

@@ -213,11 +213,12 @@ void QtVorlan::loadSettings()
     m_shader = options.shader;
     m_cycleMinutes = options.cycleMinutes;
     setResolution(options.resolution);
+    m_differentEffects = options.differentEffects;
 }
 
 void QtVorlan::saveSettings() const
 {
-    QtSettingsStore().save({m_manualClose, m_shader, m_cycleMinutes, m_resolution});
+    QtSettingsStore().save({m_manualClose, m_shader, m_cycleMinutes, m_resolution, m_differentEffects});
 }
 
 void QtVorlan::timerEvent(QTimerEvent* event)

@@ -14,9 +14,9 @@ class QtOpenGLShaderProgram;
 class QtStretchBuffer;
 
 // The OpenGL widget that draws one effect: every 25 ms it sets the effect program's
-// iResolution and iTime and draws the full-window quad. It also holds the four stored
-// options: the effect index, the close policy, the minutes between changes of effect and
-// the resolution.
+// iResolution and iTime and draws the full-window quad. It also holds the stored
+// options: the effect index, the close policy, the minutes between changes of effect,
+// the resolution and whether the saver's screens each show an effect of their own.
 //
 // Below the full resolution the effect is drawn into a smaller picture, with that
 // picture's size as iResolution, which is then stretched over the window. Automatic
@@ -45,6 +45,8 @@ public:
     void setShader(int index);
     void setManualClose(bool manualClose) { m_manualClose = manualClose; }
     void setCycleMinutes(int minutes) { m_cycleMinutes = minutes; }
+    bool differentEffects() const { return m_differentEffects; }
+    void setDifferentEffects(bool different) { m_differentEffects = different; }
     // The stored resolution: 100 every pixel, 25 to 99 that share of the width and
     // height, 0 automatic.
     int resolution() const { return m_resolution; }
@@ -154,6 +156,7 @@ private:
     bool m_manualClose = false;
     int m_cycleMinutes = 0;
     int m_resolution = fullResolution;
+    bool m_differentEffects = false;
     AutoResolution m_autoResolution;
     // Runs from the start of a frame that counts for the automatic resolution to its
     // showing; invalid for frames that do not count (black ones, an unmade picture).

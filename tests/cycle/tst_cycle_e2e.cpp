@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -60,11 +61,13 @@ private:
     QProcess m_process;
 };
 
-QByteArray settings(int shader, int cycleMinutes)
+QByteArray settings(int shader, int cycleMinutes, bool differentEffects = false)
 {
     QByteArray text = "[General]\nShader=" + QByteArray::number(shader) + "\nManualClose=false\n";
     if (cycleMinutes >= 0)
         text += "CycleMinutes=" + QByteArray::number(cycleMinutes) + "\n";
+    if (differentEffects)
+        text += "DifferentEffects=true\n";
     return text;
 }
 
@@ -88,6 +91,7 @@ class CycleTest : public QObject
 private slots:
     void initTestCase();
     void saverChangesEveryScreenAtOnce();
+    void saverShowsADifferentEffectOnEachScreen();
     void windowIdRun_data();
     void windowIdRun();
 
@@ -98,6 +102,9 @@ private:
     // Polls until every window shows one effect other than `other`; that effect, or
     // -1 when none came within `msecs`. Two windows showing two effects fail the test.
     int waitForChange(Display* display, const QList<Window>& windows, int other, int msecs) const;
+
+    // The saver's windows on a nested server of two screens, the first screen's first.
+    QList<Window> saverWindows(Display* display, const QString& name, const Child& saver) const;
 
     std::unique_ptr<XServer> m_server;
     QVector<QImage> m_references;
@@ -193,17 +200,19 @@ void CycleTest::saverChangesEveryScreenAtOnce()
     while (windows.size() < 2 && clock.elapsed() < startLimitMsecs && saver.isRunning()) {
         windows.clear();
         for (const QString& id : xdotool(nested.display(), {"search", "--onlyvisible", "--pid",
-                                                             QString::number(saver.processId())})
+                                                            QString::number(saver.processId())})
                                      .split('\n', Qt::SkipEmptyParts))
             windows << id.toULong();
         QTest::qWait(100);
     }
     QCOMPARE(windows.size(), 2);
 
-    QVERIFY2(QTest::qWaitFor([&] {
-                 return effectShown(connection.display, windows[0]) == 2 &&
-                        effectShown(connection.display, windows[1]) == 2;
-             }, startLimitMsecs),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return effectShown(connection.display, windows[0]) == 2 &&
+                            effectShown(connection.display, windows[1]) == 2;
+                 },
+                 startLimitMsecs),
              "the stored effect does not show on both screens");
     const int first = waitForChange(connection.display, windows, 2, 4 * cycleMsecs);
     if (QTest::currentTestFailed())
@@ -217,6 +226,74 @@ void CycleTest::saverChangesEveryScreenAtOnce()
     QVERIFY2(second >= 0, "no second change");
 }
 
+QList<Window> CycleTest::saverWindows(Display* display, const QString& name, const Child& saver) const
+{
+    QList<Window> windows;
+    QElapsedTimer clock;
+    clock.start();
+    while (windows.size() < 2 && clock.elapsed() < startLimitMsecs && saver.isRunning()) {
+        windows.clear();
+        for (const QString& id :
+             xdotool(name, {"search", "--onlyvisible", "--pid", QString::number(saver.processId())})
+                 .split('\n', Qt::SkipEmptyParts))
+            windows << id.toULong();
+        QTest::qWait(100);
+    }
+    // Left to right: the first screen's window stands at the left edge.
+    const auto left = [display](Window window) {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        return x;
+    };
+    std::sort(windows.begin(), windows.end(), [&left](Window a, Window b) { return left(a) < left(b); });
+    return windows;
+}
+
+// A different effect on each screen: the first screen shows the stored effect, the
+// other one another; after each change both show new effects, still different.
+void CycleTest::saverShowsADifferentEffectOnEachScreen()
+{
+    XServer nested("Xephyr",
+                   {"+xinerama", "-extension", "RANDR", "-screen", "320x240", "-screen", "320x240", "-ac"},
+                   m_server->display());
+    QVERIFY2(!nested.display().isEmpty(), "Xephyr did not start");
+    Connection connection(nested.display());
+    QVERIFY(connection.display);
+    Display* display = connection.display;
+    Child saver(settings(2, 1, true));
+    QVERIFY(saver.start(VORLAN_EXECUTABLE, {"/s"}, nested.display()));
+    const QList<Window> windows = saverWindows(display, nested.display(), saver);
+    QCOMPARE(windows.size(), 2);
+
+    // Both windows show an effect in full; -1 for either when they do not (yet).
+    const auto shown = [&] {
+        QPair<int, int> effects{effectShown(display, windows[0]), effectShown(display, windows[1])};
+        return effects.first >= 0 && effects.second >= 0 ? effects : qMakePair(-1, -1);
+    };
+    QPair<int, int> now;
+    QVERIFY2(QTest::qWaitFor([&] { return (now = shown()).first == 2; }, startLimitMsecs),
+             "the stored effect does not show on the first screen");
+    qInfo("first screen %d, second %d", now.first, now.second);
+    QVERIFY2(now.second != 2, "both screens show the stored effect");
+    for (int change = 0; change < 2; ++change) {
+        const QPair<int, int> before = now;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         now = shown();
+                         return now.first >= 0 && now.first != before.first && now.second != before.second;
+                     },
+                     4 * cycleMsecs),
+                 qPrintable(QStringLiteral("no change of both screens from %1 and %2")
+                                .arg(before.first)
+                                .arg(before.second)));
+        qInfo("changed to %d and %d", now.first, now.second);
+        QVERIFY2(now.first != now.second,
+                 qPrintable(QStringLiteral("both screens show effect %1").arg(now.first)));
+    }
+}
+
 void CycleTest::windowIdRun_data()
 {
     QTest::addColumn<QStringList>("switches");
@@ -224,8 +301,8 @@ void CycleTest::windowIdRun_data()
     QTest::addColumn<int>("firstEffect");
     QTest::addColumn<bool>("changes");
     QTest::newRow("the stored interval") << QStringList() << 1 << 4 << true;
-    QTest::newRow("-cycle with none stored, from -effect") << QStringList{"-cycle", "1", "-effect", "6"} << -1
-                                                            << 6 << true;
+    QTest::newRow("-cycle with none stored, from -effect")
+        << QStringList{"-cycle", "1", "-effect", "6"} << -1 << 6 << true;
     QTest::newRow("--cycle 0 over a stored interval") << QStringList{"--cycle", "0"} << 1 << 4 << false;
     QTest::newRow("nothing stored: as before, one effect") << QStringList() << -1 << 4 << false;
 }
@@ -239,8 +316,9 @@ void CycleTest::windowIdRun()
     Connection connection(m_server->display());
     QVERIFY(connection.display);
     Display* display = connection.display;
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10,
-                                            unsigned(pictureSize.width()), unsigned(pictureSize.height()), 0, 0, 0);
+    const Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, unsigned(pictureSize.width()),
+                            unsigned(pictureSize.height()), 0, 0, 0);
     XMapWindow(display, host);
     XSync(display, False);
 

@@ -3,6 +3,7 @@
 
 #include "app/EffectOrder.h"
 #include "app/QtEffectCycle.h"
+#include "app/ScreenEffects.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -31,6 +32,9 @@ private slots:
     void roundsOfAllEffects();
     void shuffledAnewEveryRound();
     void cycleAnnouncesEveryInterval();
+    void effectsOfTheScreens_data();
+    void effectsOfTheScreens();
+    void oneEffectOnEveryScreen();
 };
 
 void EffectOrderTest::roundsOfAllEffects_data()
@@ -65,11 +69,13 @@ void EffectOrderTest::roundsOfAllEffects()
             QVERIFY2(effect >= 0 && effect < effectCount, qPrintable(QString::number(effect)));
             distinct.insert(effect);
         }
-        QVERIFY2(distinct.size() == effectCount, qPrintable(QStringLiteral("round %1 repeats an effect").arg(round)));
+        QVERIFY2(distinct.size() == effectCount,
+                 qPrintable(QStringLiteral("round %1 repeats an effect").arg(round)));
     }
     // Never the same effect twice in a row, also where one round ends and the next begins.
     for (int i = 1; i < effects.size(); ++i)
-        QVERIFY2(effects[i] != effects[i - 1], qPrintable(QStringLiteral("effect %1 twice at change %2").arg(effects[i]).arg(i)));
+        QVERIFY2(effects[i] != effects[i - 1],
+                 qPrintable(QStringLiteral("effect %1 twice at change %2").arg(effects[i]).arg(i)));
 
     // Every window of a run follows one order; the same seed gives the same one.
     EffectOrder again(first, seed);
@@ -118,6 +124,85 @@ void EffectOrderTest::cycleAnnouncesEveryInterval()
     QCOMPARE(cycle.current(), changes.last().at(0).toInt());
     QVERIFY(cycle.changeClock().isValid());
     qunsetenv("VORLAN_TEST_CYCLE_MSECS");
+}
+
+void EffectOrderTest::effectsOfTheScreens_data()
+{
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("changes");
+    for (const int screens : {1, 2, 3, 8, 9}) {
+        QTest::addRow("%d screens, no changes", screens) << screens << 5 << 0;
+        QTest::addRow("%d screens, changing", screens) << screens << 5 << rounds * effectCount;
+    }
+    QTest::newRow("an effect outside the list first") << 3 << 12 << rounds * effectCount;
+}
+
+// A different effect on each screen, over many changes with several seeds: the first
+// screen opens with the stored effect; no two screens show one effect at once (with
+// more screens than effects, none shows more often than the others allow); no screen
+// shows one effect twice in a row; and each goes through all of them in every round.
+void EffectOrderTest::effectsOfTheScreens()
+{
+    QFETCH(int, screens);
+    QFETCH(int, first);
+    QFETCH(int, changes);
+    for (const quint32 seed : {0u, 7u, 4711u, 0xffffffffu}) {
+        ScreenEffects effects(screens, first, true, seed);
+        QVector<QVector<int>> shown{effects.current()};
+        for (int change = 0; change < changes; ++change)
+            shown << effects.next();
+        QCOMPARE(shown.first().size(), screens);
+        QCOMPARE(shown.first().first(), first);
+        for (int step = 0; step < shown.size(); ++step) {
+            const QVector<int>& now = shown[step];
+            QVector<int> counts(effectCount, 0);
+            for (int screen = 0; screen < screens; ++screen) {
+                // The first screen's effect outside the list is not counted.
+                if (now[screen] >= 0 && now[screen] < effectCount)
+                    ++counts[now[screen]];
+                if (step > 0)
+                    QVERIFY2(now[screen] != shown[step - 1][screen],
+                             qPrintable(QStringLiteral("seed %1: screen %2 keeps effect %3 at change %4")
+                                            .arg(seed)
+                                            .arg(screen)
+                                            .arg(now[screen])
+                                            .arg(step)));
+            }
+            const int most = (screens + effectCount - 1) / effectCount;
+            for (int effect = 0; effect < effectCount; ++effect)
+                QVERIFY2(counts[effect] <= most,
+                         qPrintable(QStringLiteral("seed %1: effect %2 on %3 screens at change %4")
+                                        .arg(seed)
+                                        .arg(effect)
+                                        .arg(counts[effect])
+                                        .arg(step)));
+        }
+        // Rounds begin with the first state and every effectCount changes after it.
+        for (int round = 0; (round + 1) * effectCount <= shown.size(); ++round)
+            for (int screen = 0; screen < screens; ++screen) {
+                QSet<int> seen;
+                for (int step = round * effectCount; step < (round + 1) * effectCount; ++step)
+                    seen.insert(shown[step][screen]);
+                if (round > 0 || first < effectCount)
+                    QVERIFY2(seen.size() == effectCount,
+                             qPrintable(QStringLiteral("seed %1: screen %2 shows %3 effects in round %4")
+                                            .arg(seed)
+                                            .arg(screen)
+                                            .arg(seen.size())
+                                            .arg(round)));
+            }
+    }
+}
+
+// Without the choice, every screen shows what one EffectOrder of the same seed shows.
+void EffectOrderTest::oneEffectOnEveryScreen()
+{
+    ScreenEffects effects(3, 4, false, 4711);
+    EffectOrder order(4, 4711);
+    QCOMPARE(effects.current(), QVector<int>(3, 4));
+    for (int change = 0; change < 3 * effectCount; ++change)
+        QCOMPARE(effects.next(), QVector<int>(3, order.next()));
 }
 
 QTEST_GUILESS_MAIN(EffectOrderTest)

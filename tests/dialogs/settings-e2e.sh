@@ -72,26 +72,29 @@ expect_stored() {
     }
 }
 
-# No argument: third entry, a change every 3 minutes, automatic resolution, manual
-# close on. The list has the focus first; the interval, the resolution and then the
-# check box are next in the tab order.
+# No argument: third entry, a change every 3 minutes, automatic resolution, a
+# different effect on each screen, manual close on. The list has the focus first; the
+# interval, the resolution, the screens' box and the close policy's are next in the
+# tab order.
 start
-xdotool key --delay 150 Down Down Tab Up Up Up Tab Down Tab space Escape
+xdotool key --delay 150 Down Down Tab Up Up Up Tab Down Tab space Tab space Escape
 finish
 expect_stored "Shader=2"
 expect_stored "CycleMinutes=3"
 expect_stored "Resolution=0"
+expect_stored "DifferentEffects=true"
 expect_stored "ManualClose=true"
 
 # The configuration switch with a handle opens the same dialog, which shows and
 # stores what the last run left: down from 3 minutes to "Never" stores 0, up from
 # automatic to full resolution stores 100.
 start /c:1234
-xdotool key --delay 150 Up Tab Down Down Down Down Tab Up Tab space Escape
+xdotool key --delay 150 Up Tab Down Down Down Down Tab Up Tab space Tab space Escape
 finish
 expect_stored "Shader=1"
 expect_stored "CycleMinutes=0"
 expect_stored "Resolution=100"
+expect_stored "DifferentEffects=false"
 expect_stored "ManualClose=false"
 
 # No locale at all (a minimal machine, a container) and a folder name outside ASCII:

@@ -50,7 +50,8 @@ QSettings openStore()
 
 // An invalid value leaves its key out of the store.
 void writeStore(const QVariant& shader, const QVariant& manualClose,
-                const QVariant& cycleMinutes = QVariant(), const QVariant& resolution = QVariant())
+                const QVariant& cycleMinutes = QVariant(), const QVariant& resolution = QVariant(),
+                const QVariant& differentEffects = QVariant())
 {
     QSettings store = openStore();
     store.clear();
@@ -62,6 +63,8 @@ void writeStore(const QVariant& shader, const QVariant& manualClose,
         store.setValue(QStringLiteral("CycleMinutes"), cycleMinutes);
     if (resolution.isValid())
         store.setValue(QStringLiteral("Resolution"), resolution);
+    if (differentEffects.isValid())
+        store.setValue(QStringLiteral("DifferentEffects"), differentEffects);
 }
 
 QVariant readStore(const QString& key)
@@ -95,9 +98,18 @@ QStringList itemsOf(const QComboBox* list)
     return items;
 }
 
+QCheckBox* differentEffectsBoxOf(QWidget& dialog)
+{
+    return dialog.findChild<QCheckBox*>(QStringLiteral("differentEffects"));
+}
+
+// The close policy's box.
 QCheckBox* checkBoxOf(QWidget& dialog)
 {
-    return dialog.findChild<QCheckBox*>();
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (box != differentEffectsBoxOf(dialog))
+            return box;
+    return nullptr;
 }
 
 QSpinBox* cycleBoxOf(QWidget& dialog)
@@ -281,9 +293,10 @@ void SettingsTest::construction()
     QVERIFY(music);
     QVERIFY(qobject_cast<QDialogButtonBox*>(rows[3]));
 
-    // The group's rows: preview, list, interval, resolution, separator, check box.
+    // The group's rows: preview, list, interval, resolution, one effect per screen,
+    // separator, close policy.
     const QList<QWidget*> groupRows = rowWidgets(group->layout());
-    QCOMPARE(groupRows.size(), 6);
+    QCOMPARE(groupRows.size(), 7);
     QCOMPARE(groupRows[0], previewOf(dialog));
     QCOMPARE(groupRows[0]->objectName(), QStringLiteral("QtVorlan"));
     QCOMPARE(groupRows[1], effectListOf(dialog));
@@ -297,9 +310,12 @@ void SettingsTest::construction()
         qobject_cast<QFormLayout*>(group->layout())->labelForField(resolutionListOf(dialog)));
     QVERIFY(resolutionLabel);
     QCOMPARE(resolutionLabel->text(), QStringLiteral("Resolution"));
-    QCOMPARE(groupRows[4]->objectName(), QStringLiteral("QtFrameSeparator"));
-    QVERIFY(qobject_cast<QtFrameSeparator*>(groupRows[4]));
-    QCOMPARE(groupRows[5], checkBoxOf(dialog));
+    QCOMPARE(groupRows[4], differentEffectsBoxOf(dialog));
+    QCOMPARE(differentEffectsBoxOf(dialog)->text(), QStringLiteral("A different effect on each screen"));
+    QVERIFY(!differentEffectsBoxOf(dialog)->isChecked());
+    QCOMPARE(groupRows[5]->objectName(), QStringLiteral("QtFrameSeparator"));
+    QVERIFY(qobject_cast<QtFrameSeparator*>(groupRows[5]));
+    QCOMPARE(groupRows[6], checkBoxOf(dialog));
     QCOMPARE(previewOf(dialog)->parentWidget(), group);
 
     QCOMPARE(cycleBoxOf(dialog)->minimum(), 0);
@@ -557,12 +573,14 @@ void SettingsTest::closingStoresTheLastChoice_data()
     // Steps down the resolution list from Full, and the share they reach.
     QTest::addColumn<int>("resolutionSteps");
     QTest::addColumn<int>("percent");
-    QTest::newRow("Escape") << false << 2 << 3 << 1 << 0;
-    QTest::newRow("Close button") << true << 6 << 60 << 3 << 50;
+    QTest::addColumn<bool>("different");
+    QTest::newRow("Escape") << false << 2 << 3 << 1 << 0 << true;
+    QTest::newRow("Close button") << true << 6 << 60 << 3 << 50 << false;
 }
 
 // Chosen from the keyboard, as a user without a mouse would, which holds the tab order
-// too: the list, Tab, the interval, Tab, the resolution, Tab, the check box.
+// too: the list, Tab, the interval, Tab, the resolution, Tab, one effect per screen,
+// Tab, the close policy.
 void SettingsTest::closingStoresTheLastChoice()
 {
     QFETCH(bool, byCloseButton);
@@ -570,6 +588,7 @@ void SettingsTest::closingStoresTheLastChoice()
     QFETCH(int, minutes);
     QFETCH(int, resolutionSteps);
     QFETCH(int, percent);
+    QFETCH(bool, different);
     writeStore(0, false);
     auto dialog = std::make_unique<QtSettings>();
     runModal(*dialog, [&] {
@@ -584,6 +603,9 @@ void SettingsTest::closingStoresTheLastChoice()
         for (int step = 0; step < resolutionSteps; ++step)
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Down);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        if (different)
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
         if (byCloseButton)
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
@@ -597,6 +619,9 @@ void SettingsTest::closingStoresTheLastChoice()
     QCOMPARE(readStore(QStringLiteral("ManualClose")).toBool(), true);
     QCOMPARE(readStore(QStringLiteral("CycleMinutes")).toInt(), minutes);
     QCOMPARE(readStore(QStringLiteral("Resolution")).toInt(), percent);
+    // Left unticked, the store keeps no such key.
+    QCOMPARE(openStore().contains(QStringLiteral("DifferentEffects")), different);
+    QCOMPARE(readStore(QStringLiteral("DifferentEffects")).toBool(), different);
 
     // Reopening shows the stored choice.
     QtSettings reopened;
@@ -604,6 +629,7 @@ void SettingsTest::closingStoresTheLastChoice()
     QVERIFY(checkBoxOf(reopened)->isChecked());
     QCOMPARE(cycleBoxOf(reopened)->value(), minutes);
     QCOMPARE(resolutionListOf(reopened)->currentData().toInt(), percent);
+    QCOMPARE(differentEffectsBoxOf(reopened)->isChecked(), different);
 }
 
 VORLAN_TEST_MAIN(SettingsTest)

@@ -113,6 +113,8 @@ private slots:
     void settingsCycleMinutes();
     void settingsResolution_data();
     void settingsResolution();
+    void settingsDifferentEffects_data();
+    void settingsDifferentEffects();
     void scaledPicture_data();
     void scaledPicture();
     void unmadeBufferDrawsEveryPixel();
@@ -197,10 +199,12 @@ void TestRender::settingsRoundTrip()
         widget.setManualClose(true);
         widget.setCycleMinutes(15);
         widget.setResolution(50);
+        widget.setDifferentEffects(true);
         widget.saveSettings();
     }
     {
         QtVorlan widget;
+        QVERIFY(widget.differentEffects());
         QCOMPARE(widget.shader(), 6);
         QCOMPARE(widget.manualClose(), true);
         QCOMPARE(widget.cycleMinutes(), 15);
@@ -243,6 +247,7 @@ void TestRender::settingsLiveInRegistry()
     widget.setManualClose(true);
     widget.setCycleMinutes(20);
     widget.setResolution(50);
+    widget.setDifferentEffects(true);
     widget.saveSettings();
     // The per-user key named after the program, read past the store the widget uses. With
     // no application name the toolkit keeps the organization's values in a subkey.
@@ -253,12 +258,15 @@ void TestRender::settingsLiveInRegistry()
     QCOMPARE(registry.value("ManualClose").toBool(), true);
     QCOMPARE(registry.value("CycleMinutes").toInt(), 20);
     QCOMPARE(registry.value("Resolution").toInt(), 50);
+    QCOMPARE(registry.value("DifferentEffects").toBool(), true);
     // A number as the registry's own tools write it (a DWORD) reads back.
     registry.setValue("CycleMinutes", 7);
     registry.setValue("Resolution", 0);
+    registry.setValue("DifferentEffects", 1);
     registry.sync();
     QCOMPARE(QtVorlan().cycleMinutes(), 7);
     QCOMPARE(QtVorlan().resolution(), 0);
+    QVERIFY(QtVorlan().differentEffects());
     QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString()).fileName(),
              "\\" + key);
 #endif
@@ -625,6 +633,30 @@ protected:
         timerIds.append(event->timerId());
     }
 };
+
+void TestRender::settingsDifferentEffects_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<bool>("different");
+    QTest::newRow("no key: the same everywhere") << QVariantMap{{"Shader", 3}} << false;
+    QTest::newRow("true") << QVariantMap{{"DifferentEffects", true}} << true;
+    QTest::newRow("the text, in capitals") << QVariantMap{{"DifferentEffects", "TRUE"}} << true;
+    QTest::newRow("the number 1, as the registry's tools write it")
+        << QVariantMap{{"DifferentEffects", 1}} << true;
+    QTest::newRow("false") << QVariantMap{{"DifferentEffects", false}} << false;
+    QTest::newRow("the number 0") << QVariantMap{{"DifferentEffects", 0}} << false;
+    QTest::newRow("another word") << QVariantMap{{"DifferentEffects", "yes"}} << false;
+    QTest::newRow("another number") << QVariantMap{{"DifferentEffects", 2}} << false;
+}
+
+void TestRender::settingsDifferentEffects()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(bool, different);
+    writeSettings(stored);
+    QtVorlan widget;
+    QCOMPARE(widget.differentEffects(), different);
+}
 
 void TestRender::settingsResolution_data()
 {

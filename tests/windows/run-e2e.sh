@@ -419,9 +419,10 @@ settings()
         xdotool key Down
         if [ -z "$switch" ]; then
             # Tab moves on to the interval, Up twice makes it 2 minutes; Tab moves on to
-            # the resolution, Down three times makes it half; Tab moves on to the
+            # the resolution, Down three times makes it half; Tab moves on to the box of
+            # a different effect on each screen, space ticks it; Tab moves on to the
             # manual-close box, space ticks it.
-            xdotool key Tab Up Up Tab Down Down Down Tab space
+            xdotool key Tab Up Up Tab Down Down Down Tab space Tab space
         fi
         sleep 1
         xdotool key Escape
@@ -442,6 +443,10 @@ settings()
     local percent
     percent=$(registry_value Resolution)
     check "settings: the resolution chosen is in the registry (Resolution=$percent)" same "$percent" 0x32
+    local different
+    different=$(registry_value DifferentEffects)
+    check "settings: a different effect on each screen is in the registry (DifferentEffects=$different)" \
+        same "$different" true
 
     # The next saver reads that choice: input leaves it running, ALT+F4 ends it.
     xdotool mousemove 400 300
