@@ -101,7 +101,8 @@ TMPDIR="$work/elsewhere/a/b" "$second_source/tools/package-deb.sh" "$work/dist2"
 second_build=$!
 
 echo "== lintian"
-if lintian --fail-on error,warning "$dist/vorlan_${version}_amd64.changes" >"$work/lintian.log" 2>&1; then
+# Its temporary files (a cache of the package's contents) go with the rest of this run.
+if TMPDIR="$work" lintian --fail-on error,warning "$dist/vorlan_${version}_amd64.changes" >"$work/lintian.log" 2>&1; then
     ok "lintian: no error and no warning on the package and the build"
 else
     fail "lintian"
