@@ -41,10 +41,15 @@ install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/app/vorlan.desktop"
 # The description and the choice of effect that xscreensaver's settings program shows.
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/app/vorlan.xml" DESTINATION "${VORLAN_XSCREENSAVER_CONFIG_DIR}")
 
+# A new account has no ~/.xscreensaver to add vorlan to: this makes or extends it.
+install(PROGRAMS "${CMAKE_CURRENT_SOURCE_DIR}/tools/vorlan-add-to-xscreensaver.sh"
+        DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME vorlan-add-to-xscreensaver)
+
 # The icon desktops show beside the entry, in the theme every desktop falls back to.
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/icon/desktop/vorlan-64.png"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps" RENAME vorlan.png)
 
 # The manual pages.
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/man/vorlan.1" "${CMAKE_CURRENT_SOURCE_DIR}/man/vorlan-frame.1"
+              "${CMAKE_CURRENT_SOURCE_DIR}/man/vorlan-add-to-xscreensaver.1"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

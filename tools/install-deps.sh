@@ -6,10 +6,12 @@
 set -euo pipefail
 set_name="${1:-test}"
 
-# Building and running: compiler, CMake, Qt 5 widgets, OpenGL.
+# Building and running: compiler, CMake, Qt 5 widgets, OpenGL, and a virtual X server
+# (xvfb-run) for a machine without a display.
 run_packages=(
     cmake make g++ pkg-config
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
+    xvfb xauth
 )
 
 # The tests besides: virtual X servers and input, the Windows cross build under Wine
@@ -18,7 +20,7 @@ run_packages=(
 # accessibility bus, the desktop entry validator; the Debian package's build, its
 # checker and the throwaway Debian root it is installed into.
 test_packages=(
-    xvfb xauth xdotool xserver-xephyr x11-utils imagemagick
+    xdotool xserver-xephyr x11-utils imagemagick
     g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils nsis zip unzip git diffoscope-minimal
     clang-14 libclang-rt-14-dev
     xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon

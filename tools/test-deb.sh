@@ -101,7 +101,8 @@ TMPDIR="$work/elsewhere/a/b" "$second_source/tools/package-deb.sh" "$work/dist2"
 second_build=$!
 
 echo "== lintian"
-if lintian --fail-on error,warning "$dist/vorlan_${version}_amd64.changes" >"$work/lintian.log" 2>&1; then
+# Its temporary files (a cache of the package's contents) go with the rest of this run.
+if TMPDIR="$work" lintian --fail-on error,warning "$dist/vorlan_${version}_amd64.changes" >"$work/lintian.log" 2>&1; then
     ok "lintian: no error and no warning on the package and the build"
 else
     fail "lintian"
@@ -113,12 +114,14 @@ echo "== Contents"
 expected=(
     "f usr/bin/vorlan"
     "f usr/bin/vorlan-frame"
+    "f usr/bin/vorlan-add-to-xscreensaver"
     "l usr/libexec/xscreensaver/vorlan"
     "f usr/share/xscreensaver/config/vorlan.xml"
     "f usr/share/applications/screensavers/vorlan.desktop"
     "f usr/share/icons/hicolor/64x64/apps/vorlan.png"
     "f usr/share/man/man1/vorlan.1.gz"
     "f usr/share/man/man1/vorlan-frame.1.gz"
+    "f usr/share/man/man1/vorlan-add-to-xscreensaver.1.gz"
     "f usr/share/doc/vorlan/copyright"
     "f usr/share/doc/vorlan/changelog.gz"
 )

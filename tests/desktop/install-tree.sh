@@ -33,10 +33,12 @@ for row in "${cases[@]}"; do
     # Everything installed, by type (f file, l link), relative to the prefix.
     expected="$(printf '%s\n' \
         "f bin/vorlan" \
+        "f bin/vorlan-add-to-xscreensaver" \
         "f bin/vorlan-frame" \
         "l libexec/xscreensaver/vorlan" \
         "f share/applications/screensavers/vorlan.desktop" \
         "f share/icons/hicolor/64x64/apps/vorlan.png" \
+        "f share/man/man1/vorlan-add-to-xscreensaver.1" \
         "f share/man/man1/vorlan-frame.1" \
         "f share/man/man1/vorlan.1" \
         "f share/xscreensaver/config/vorlan.xml" | sort)"

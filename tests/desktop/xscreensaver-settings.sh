@@ -44,6 +44,9 @@ selected:	0
 programs:								      \
   GL:		vorlan --root						    \n
 END
+# The preview's toolkit makes its runtime folder in $TMPDIR where the settings program
+# passes no XDG_RUNTIME_DIR on: here, not in /tmp.
+mkdir -p "$home/tmp"
 chown -R nobody:nogroup "$home"
 
 # Screenshots are taken as nobody into the temporary folder, then copied.
@@ -61,7 +64,7 @@ unshare --mount --propagation private sh -c '
     mount --bind "$1" "$2" || exit 1
     exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
         env -i HOME="$3" DISPLAY=":$4" PATH="$5/usr/libexec/xscreensaver:$5/usr/bin:/usr/bin:/bin" \
-        XDG_RUNTIME_DIR="$3" LANG=C.UTF-8 \
+        XDG_RUNTIME_DIR="$3" TMPDIR="$3/tmp" LANG=C.UTF-8 \
         dbus-run-session -- sh -c "
             xscreensaver-settings --debug 2>\"\$HOME/settings.log\" & settings=\$!
             /usr/bin/python3 \"$6/settings_probe.py\" \"$7\" \"$8\"; result=\$?

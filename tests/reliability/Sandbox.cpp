@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 const QFile::Permissions everyoneReads = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -23,9 +26,30 @@ Sandbox::Sandbox()
                       QDir(path()).mkpath(QStringLiteral("state")) &&
                       QFile::setPermissions(configFolder(), everyoneReads) &&
                       QFile::setPermissions(stateFolder(), everyoneWrites) &&
-                      QFile::copy(QStringLiteral(VORLAN_EXECUTABLE), executable()) && copySanitizerFiles();
+                      QFile::copy(QStringLiteral(VORLAN_EXECUTABLE), executable()) && copySanitizerFiles() &&
+                      makeOtherUsersRuntimeFolder();
     if (!made)
         markInvalid();
+}
+
+QString Sandbox::otherUsersRuntimeFolder() const
+{
+    return filePath(QStringLiteral("runtime-nobody"));
+}
+
+// The toolkit takes a runtime folder only from its owner; given the test user's, it
+// falls back to making /tmp/runtime-nobody, which outlives the test. Only root can hand one to nobody, and
+// only a test run as root starts children as nobody.
+bool Sandbox::makeOtherUsersRuntimeFolder() const
+{
+    if (geteuid() != 0)
+        return true;
+    const passwd* nobody = getpwnam("nobody");
+    const QByteArray folder = QFile::encodeName(otherUsersRuntimeFolder());
+    return nobody && QDir(path()).mkpath(QStringLiteral("runtime-nobody")) &&
+           chown(folder.constData(), nobody->pw_uid, nobody->pw_gid) == 0 &&
+           QFile::setPermissions(otherUsersRuntimeFolder(),
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString Sandbox::withCopiedSuppressions(const QString& options,
@@ -82,12 +106,19 @@ QString Sandbox::stateLogFile() const
 bool Sandbox::start(QProcess& process, const QStringList& arguments, const QString& display,
                     const QStringList& assignments, User user) const
 {
+    // As nobody, the child cannot reach the test user's session bus; with no bus named
+    // at all, the D-Bus library would start one for it, and leave its socket in /tmp.
+    // An address where no bus listens keeps the toolkit's accessibility off the bus.
     if (user == User::Nobody)
         return ChildFolder::start(process, QStringLiteral("setpriv"),
                                   QStringList{QStringLiteral("--reuid=nobody"),
                                               QStringLiteral("--regid=nogroup"),
                                               QStringLiteral("--clear-groups"), executable()} +
                                       arguments,
-                                  display, assignments);
+                                  display,
+                                  QStringList{QStringLiteral("XDG_RUNTIME_DIR=") + otherUsersRuntimeFolder(),
+                                              QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") +
+                                                  filePath(QStringLiteral("no-bus"))} +
+                                      assignments);
     return ChildFolder::start(process, executable(), arguments, display, assignments);
 }

@@ -42,4 +42,7 @@ public:
 
 private:
     bool copySanitizerFiles();
+    // runtime-nobody/: the runtime folder of a child run as nobody, owned by nobody.
+    QString otherUsersRuntimeFolder() const;
+    bool makeOtherUsersRuntimeFolder() const;
 };
