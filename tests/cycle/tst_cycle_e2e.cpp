@@ -103,6 +103,8 @@ private:
     // -1 when none came within `msecs`. Two windows showing two effects fail the test.
     int waitForChange(Display* display, const QList<Window>& windows, int other, int msecs) const;
 
+    // A nested server of two screens side by side, one picture large each.
+    XServer twoScreens() const;
     // The saver's windows on a nested server of two screens, the first screen's first.
     QList<Window> saverWindows(Display* display, const QString& name, const Child& saver) const;
 
@@ -185,26 +187,14 @@ int CycleTest::waitForChange(Display* display, const QList<Window>& windows, int
 // same next one at the same moment, and again to another after that.
 void CycleTest::saverChangesEveryScreenAtOnce()
 {
-    XServer nested("Xephyr",
-                   {"+xinerama", "-extension", "RANDR", "-screen", "320x240", "-screen", "320x240", "-ac"},
-                   m_server->display());
+    XServer nested = twoScreens();
     QVERIFY2(!nested.display().isEmpty(), "Xephyr did not start");
     Connection connection(nested.display());
     QVERIFY(connection.display);
     Child saver(settings(2, 1));
     QVERIFY(saver.start(VORLAN_EXECUTABLE, {"/s"}, nested.display()));
 
-    QList<Window> windows;
-    QElapsedTimer clock;
-    clock.start();
-    while (windows.size() < 2 && clock.elapsed() < startLimitMsecs && saver.isRunning()) {
-        windows.clear();
-        for (const QString& id : xdotool(nested.display(), {"search", "--onlyvisible", "--pid",
-                                                            QString::number(saver.processId())})
-                                     .split('\n', Qt::SkipEmptyParts))
-            windows << id.toULong();
-        QTest::qWait(100);
-    }
+    const QList<Window> windows = saverWindows(connection.display, nested.display(), saver);
     QCOMPARE(windows.size(), 2);
 
     QVERIFY2(QTest::qWaitFor(
@@ -224,6 +214,14 @@ void CycleTest::saverChangesEveryScreenAtOnce()
         return;
     qInfo("then to %d", second);
     QVERIFY2(second >= 0, "no second change");
+}
+
+XServer CycleTest::twoScreens() const
+{
+    const QString screen = QStringLiteral("%1x%2").arg(pictureSize.width()).arg(pictureSize.height());
+    return XServer("Xephyr",
+                   {"+xinerama", "-extension", "RANDR", "-screen", screen, "-screen", screen, "-ac"},
+                   m_server->display());
 }
 
 QList<Window> CycleTest::saverWindows(Display* display, const QString& name, const Child& saver) const
@@ -255,9 +253,7 @@ QList<Window> CycleTest::saverWindows(Display* display, const QString& name, con
 // other one another; after each change both show new effects, still different.
 void CycleTest::saverShowsADifferentEffectOnEachScreen()
 {
-    XServer nested("Xephyr",
-                   {"+xinerama", "-extension", "RANDR", "-screen", "320x240", "-screen", "320x240", "-ac"},
-                   m_server->display());
+    XServer nested = twoScreens();
     QVERIFY2(!nested.display().isEmpty(), "Xephyr did not start");
     Connection connection(nested.display());
     QVERIFY(connection.display);

@@ -222,25 +222,25 @@ def main():
             time.sleep(0.5)
 
     check_choices(dialog, combo, CHOICES)
-    cycle = wait_for(lambda: next(node for node in nodes(dialog) if node.getRoleName() == "combo box"
-                                  and any(child.name == NEVER for child in nodes(node))),
-                     10, "the choice of interval")
-    items = [node for node in nodes(cycle) if node.getRoleName() == "menu item"]
-    check([item.name for item in items] == [title for title, _ in CYCLE_CHOICES],
-          "the interval offers Never and seven intervals: " + ", ".join(item.name for item in items))
-    check(cycle.name == NEVER, f"the default interval is '{NEVER}' (shows '{cycle.name}')")
-    check_choices(dialog, cycle, CYCLE_CHOICES)
-    resolution = wait_for(lambda: next(node for node in nodes(dialog) if node.getRoleName() == "combo box"
-                                       and any(child.name == FULL for child in nodes(node))),
-                          10, "the choice of resolution")
-    items = [node for node in nodes(resolution) if node.getRoleName() == "menu item"]
-    check([item.name for item in items] == [title for title, _ in RESOLUTION_CHOICES],
-          "the resolution offers Full, Automatic and three shares: " + ", ".join(item.name for item in items))
-    check(resolution.name == FULL, f"the default resolution is '{FULL}' (shows '{resolution.name}')")
-    check_choices(dialog, resolution, RESOLUTION_CHOICES)
+    check_select(dialog, "interval", CYCLE_CHOICES)
+    check_select(dialog, "resolution", RESOLUTION_CHOICES)
 
     print("PASS" if not failures else f"{len(failures)} failure(s)")
     return 0 if not failures else 1
+
+
+def check_select(dialog, what, choices):
+    """Finds the choice whose first entry, the default, is choices[0], and checks its
+    entries, that it shows the default, and the command line of each entry."""
+    default = choices[0][0]
+    combo = wait_for(lambda: next(node for node in nodes(dialog) if node.getRoleName() == "combo box"
+                                  and any(child.name == default for child in nodes(node))),
+                     10, f"the choice of {what}")
+    items = [node for node in nodes(combo) if node.getRoleName() == "menu item"]
+    check([item.name for item in items] == [title for title, _ in choices],
+          f"the {what} offers " + ", ".join(item.name for item in items))
+    check(combo.name == default, f"the default {what} is '{default}' (shows '{combo.name}')")
+    check_choices(dialog, combo, choices)
 
 
 def check_choices(dialog, combo, choices):

@@ -109,12 +109,8 @@ private slots:
     void setShaderSwitchesAndKeepsClock();
     void changeFadesThroughBlack_data();
     void changeFadesThroughBlack();
-    void settingsCycleMinutes_data();
-    void settingsCycleMinutes();
-    void settingsResolution_data();
-    void settingsResolution();
-    void settingsDifferentEffects_data();
-    void settingsDifferentEffects();
+    void settingsOptionRead_data();
+    void settingsOptionRead();
     void scaledPicture_data();
     void scaledPicture();
     void unmadeBufferDrawsEveryPixel();
@@ -590,27 +586,72 @@ void TestRender::changeFadesThroughBlack()
         QCOMPARE(widget.renderFrame().pixelColor(1, 1).red(), red);
 }
 
-void TestRender::settingsCycleMinutes_data()
+// Each option as read from the store: its default where the key is missing, and
+// anything that is no value of the option read as the default.
+void TestRender::settingsOptionRead_data()
 {
+    QTest::addColumn<QString>("option");
     QTest::addColumn<QVariantMap>("stored");
-    QTest::addColumn<int>("minutes");
-    QTest::newRow("no key: never") << QVariantMap{{"Shader", 3}} << 0;
-    QTest::newRow("one minute") << QVariantMap{{"CycleMinutes", 1}} << 1;
-    QTest::newRow("the longest, as text") << QVariantMap{{"CycleMinutes", "60"}} << 60;
-    QTest::newRow("past the longest") << QVariantMap{{"CycleMinutes", 61}} << 0;
-    QTest::newRow("negative") << QVariantMap{{"CycleMinutes", -5}} << 0;
-    QTest::newRow("a fraction") << QVariantMap{{"CycleMinutes", "2.5"}} << 0;
-    QTest::newRow("no number") << QVariantMap{{"CycleMinutes", "often"}} << 0;
-    QTest::newRow("beyond an int") << QVariantMap{{"CycleMinutes", "4294967301"}} << 0;
+    QTest::addColumn<int>("value");
+    QTest::newRow("interval: no key: never") << QString("interval") << QVariantMap{{"Shader", 3}} << 0;
+    QTest::newRow("interval: one minute") << QString("interval") << QVariantMap{{"CycleMinutes", 1}} << 1;
+    QTest::newRow("interval: the longest, as text")
+        << QString("interval") << QVariantMap{{"CycleMinutes", "60"}} << 60;
+    QTest::newRow("interval: past the longest")
+        << QString("interval") << QVariantMap{{"CycleMinutes", 61}} << 0;
+    QTest::newRow("interval: negative") << QString("interval") << QVariantMap{{"CycleMinutes", -5}} << 0;
+    QTest::newRow("interval: a fraction") << QString("interval") << QVariantMap{{"CycleMinutes", "2.5"}} << 0;
+    QTest::newRow("interval: no number")
+        << QString("interval") << QVariantMap{{"CycleMinutes", "often"}} << 0;
+    QTest::newRow("interval: beyond an int")
+        << QString("interval") << QVariantMap{{"CycleMinutes", "4294967301"}} << 0;
+    QTest::newRow("resolution: no key: every pixel")
+        << QString("resolution") << QVariantMap{{"Shader", 3}} << 100;
+    QTest::newRow("resolution: automatic") << QString("resolution") << QVariantMap{{"Resolution", 0}} << 0;
+    QTest::newRow("resolution: the smallest share")
+        << QString("resolution") << QVariantMap{{"Resolution", 25}} << 25;
+    QTest::newRow("resolution: a share as text")
+        << QString("resolution") << QVariantMap{{"Resolution", "99"}} << 99;
+    QTest::newRow("resolution: every pixel")
+        << QString("resolution") << QVariantMap{{"Resolution", 100}} << 100;
+    QTest::newRow("resolution: under the smallest share")
+        << QString("resolution") << QVariantMap{{"Resolution", 24}} << 100;
+    QTest::newRow("resolution: past every pixel")
+        << QString("resolution") << QVariantMap{{"Resolution", 101}} << 100;
+    QTest::newRow("resolution: negative") << QString("resolution") << QVariantMap{{"Resolution", -1}} << 100;
+    QTest::newRow("resolution: a fraction")
+        << QString("resolution") << QVariantMap{{"Resolution", "50.0"}} << 100;
+    QTest::newRow("resolution: no number")
+        << QString("resolution") << QVariantMap{{"Resolution", "half"}} << 100;
+    QTest::newRow("different effects: no key: the same everywhere")
+        << QString("different effects") << QVariantMap{{"Shader", 3}} << 0;
+    QTest::newRow("different effects: true")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", true}} << 1;
+    QTest::newRow("different effects: the text, in capitals")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", "TRUE"}} << 1;
+    QTest::newRow("different effects: the number 1, as the registry's tools write it")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", 1}} << 1;
+    QTest::newRow("different effects: false")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", false}} << 0;
+    QTest::newRow("different effects: the number 0")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", 0}} << 0;
+    QTest::newRow("different effects: another word")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", "yes"}} << 0;
+    QTest::newRow("different effects: another number")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", 2}} << 0;
 }
 
-void TestRender::settingsCycleMinutes()
+void TestRender::settingsOptionRead()
 {
+    QFETCH(QString, option);
     QFETCH(QVariantMap, stored);
-    QFETCH(int, minutes);
+    QFETCH(int, value);
     writeSettings(stored);
-    QtVorlan widget;
-    QCOMPARE(widget.cycleMinutes(), minutes);
+    const QtVorlan widget;
+    const QMap<QString, int> read{{"interval", widget.cycleMinutes()},
+                                  {"resolution", widget.resolution()},
+                                  {"different effects", int(widget.differentEffects())}};
+    QCOMPARE(read.value(option, -1), value);
 }
 
 // An effect widget that notes its contexts and the timers that drive its frames.
@@ -633,55 +674,6 @@ protected:
         timerIds.append(event->timerId());
     }
 };
-
-void TestRender::settingsDifferentEffects_data()
-{
-    QTest::addColumn<QVariantMap>("stored");
-    QTest::addColumn<bool>("different");
-    QTest::newRow("no key: the same everywhere") << QVariantMap{{"Shader", 3}} << false;
-    QTest::newRow("true") << QVariantMap{{"DifferentEffects", true}} << true;
-    QTest::newRow("the text, in capitals") << QVariantMap{{"DifferentEffects", "TRUE"}} << true;
-    QTest::newRow("the number 1, as the registry's tools write it")
-        << QVariantMap{{"DifferentEffects", 1}} << true;
-    QTest::newRow("false") << QVariantMap{{"DifferentEffects", false}} << false;
-    QTest::newRow("the number 0") << QVariantMap{{"DifferentEffects", 0}} << false;
-    QTest::newRow("another word") << QVariantMap{{"DifferentEffects", "yes"}} << false;
-    QTest::newRow("another number") << QVariantMap{{"DifferentEffects", 2}} << false;
-}
-
-void TestRender::settingsDifferentEffects()
-{
-    QFETCH(QVariantMap, stored);
-    QFETCH(bool, different);
-    writeSettings(stored);
-    QtVorlan widget;
-    QCOMPARE(widget.differentEffects(), different);
-}
-
-void TestRender::settingsResolution_data()
-{
-    QTest::addColumn<QVariantMap>("stored");
-    QTest::addColumn<int>("percent");
-    QTest::newRow("no key: every pixel") << QVariantMap{{"Shader", 3}} << 100;
-    QTest::newRow("automatic") << QVariantMap{{"Resolution", 0}} << 0;
-    QTest::newRow("the smallest share") << QVariantMap{{"Resolution", 25}} << 25;
-    QTest::newRow("a share as text") << QVariantMap{{"Resolution", "99"}} << 99;
-    QTest::newRow("every pixel") << QVariantMap{{"Resolution", 100}} << 100;
-    QTest::newRow("under the smallest share") << QVariantMap{{"Resolution", 24}} << 100;
-    QTest::newRow("past every pixel") << QVariantMap{{"Resolution", 101}} << 100;
-    QTest::newRow("negative") << QVariantMap{{"Resolution", -1}} << 100;
-    QTest::newRow("a fraction") << QVariantMap{{"Resolution", "50.0"}} << 100;
-    QTest::newRow("no number") << QVariantMap{{"Resolution", "half"}} << 100;
-}
-
-void TestRender::settingsResolution()
-{
-    QFETCH(QVariantMap, stored);
-    QFETCH(int, percent);
-    writeSettings(stored);
-    QtVorlan widget;
-    QCOMPARE(widget.resolution(), percent);
-}
 
 namespace {
 
@@ -720,37 +712,31 @@ QImage stretchedLinearly(const QImage& picture, const QSize& size)
     return target;
 }
 
-// The largest difference of any channel of any pixel of two pictures of one size.
-int largestDifference(const QImage& first, const QImage& second)
+// How two pictures of one size differ: the largest difference of a channel, and the
+// share of pixels that differ clearly (by more than 8 in a channel).
+struct Difference
 {
-    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
     int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
-                                qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
-}
+    double clearShare = 0.0;
+};
 
-// The share of pixels that differ clearly (by more than 8 in a channel).
-double differingShare(const QImage& first, const QImage& second)
+Difference differenceOf(const QImage& first, const QImage& second)
 {
     const QImage a = first.convertToFormat(QImage::Format_ARGB32);
     const QImage b = second.convertToFormat(QImage::Format_ARGB32);
-    int differing = 0;
+    Difference difference;
+    int clear = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            if (std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))}) >
-                8)
-                ++differing;
+            const int pixel = std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                        qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+            difference.largest = std::max(difference.largest, pixel);
+            clear += pixel > 8;
         }
-    return double(differing) / (a.width() * a.height());
+    difference.clearShare = double(clear) / (a.width() * a.height());
+    return difference;
 }
 
 QImage frameAt(int effect, float time, const QSize& size, int percent)
@@ -802,10 +788,10 @@ void TestRender::scaledPicture()
     const QImage small = frameAt(effect, time, smaller, 100);
     QVERIFY(!small.isNull());
     // Linear filtering in 8 bits rounds its weights: a step or two either way.
-    const int difference = largestDifference(picture, stretchedLinearly(small, size));
+    const int difference = differenceOf(picture, stretchedLinearly(small, size)).largest;
     QVERIFY2(difference <= 3,
              qPrintable(QStringLiteral("differs from the stretched picture by %1").arg(difference)));
-    const double differing = differingShare(picture, full);
+    const double differing = differenceOf(picture, full).clearShare;
     QVERIFY2(differing > 0.1,
              qPrintable(QStringLiteral("only %1 of the pixels differ from the full picture").arg(differing)));
 

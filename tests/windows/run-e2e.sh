@@ -294,39 +294,43 @@ saver_changes()
     stop_saver
 }
 
-# Resolution read from the registry: at half the resolution, with the effect clock
-# pinned, the saver shows a still picture of its own, lit, other than the full one.
-saver_resolution()
+# The saver with effect 0 stored, the effect clock pinned and the registry values given
+# as NAME=DWORD; checks that it draws, named by $1, and ends it with a key. Sets
+# still_picture to the picture it shows, empty when two grabs differ.
+still_saver_picture()
 {
-    local full half again
+    local name=$1 value first again
+    shift
     clear_registry
     set_registry Shader REG_DWORD 0
+    for value in "$@"; do set_registry "${value%%=*}" REG_DWORD "${value#*=}"; done
     xdotool mousemove 400 300
     VORLAN_TEST_CLOCK_MSECS=2000 start_saver /s
-    check "no Resolution: a window appears" [ -n "$(wait_window)" ]
-    check "no Resolution: the effect is drawn" wait_for 300 lit 800x600+0+0
+    check "$name: a window appears" [ -n "$(wait_window)" ]
+    check "$name: the effect is drawn" wait_for 300 lit 800x600+0+0
     sleep 1
-    full=$(picture 800x600+0+0)
-    xdotool key a
-    saver_exit 150
-    stop_saver
-
-    set_registry Resolution REG_DWORD 50
-    xdotool mousemove 400 300
-    VORLAN_TEST_CLOCK_MSECS=2000 start_saver /s
-    check "Resolution=50: a window appears" [ -n "$(wait_window)" ]
-    check "Resolution=50: the effect is drawn" wait_for 300 lit 800x600+0+0
-    sleep 1
-    half=$(picture 800x600+0+0)
+    first=$(picture 800x600+0+0)
     sleep 0.3
     again=$(picture 800x600+0+0)
-    shot saver-half-resolution
-    check "Resolution=50: a still picture other than the full one" \
-        [ -n "$half" -a -n "$full" -a "$half" = "$again" -a "$half" != "$full" ]
+    still_picture=""
+    [ "$first" = "$again" ] && still_picture=$first
+    shot "saver-${name//[^A-Za-z0-9]/-}"
     xdotool key a
     saver_exit 150
-    check "Resolution=50: a key ends it with code 0 ($code)" same "$code" 0
+    check "$name: a key ends it with code 0 ($code)" same "$code" 0
     stop_saver
+}
+
+# Resolution read from the registry: at half the resolution, with the effect clock
+# pinned, the saver shows a still picture of its own, other than the full one.
+saver_resolution()
+{
+    local full
+    still_saver_picture "no Resolution"
+    full=$still_picture
+    still_saver_picture "Resolution=50" Resolution=50
+    check "Resolution=50: a still picture other than the full one" \
+        [ -n "$full" -a -n "$still_picture" -a "$still_picture" != "$full" ]
 }
 
 saver_black_effect()
