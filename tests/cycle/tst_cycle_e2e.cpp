@@ -3,8 +3,9 @@
 // every effect shows one still picture. Which effect a window shows is read by
 // comparing it with a frame of each effect drawn by vorlan-frame at the same time.
 
-#include "tests/display/WindowGrab.h"
-#include "tests/support/ChildFolder.h"
+#include "app/Effects.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int effectCount = 8;
 const QSize pictureSize(320, 240);
 const char* const pinnedClockMsecs = "2000";
 const char* const pinnedEffectTime = "1";
@@ -27,37 +27,21 @@ constexpr int cycleMsecs = 3000;
 constexpr int matchTolerance = 2;
 constexpr int startLimitMsecs = 30000;
 
-// A vorlan or vorlan-frame process with a folder of its own, killed if still running.
-class Child
+// A vorlan or vorlan-frame process with a folder of its own, at the pinned clock and
+// the shortened interval.
+class Child : public ChildProcess
 {
 public:
-    explicit Child(const QByteArray& settings = QByteArray()) { m_folder.writeSettings(settings); }
-    ~Child()
+    explicit Child(const QByteArray& settings = QByteArray()) { folder().writeSettings(settings); }
+    bool start(const QString& program, const QStringList& arguments, const QString& display,
+               const QStringList& assignments = QStringList())
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
+        return ChildProcess::start(
+            program, arguments, display,
+            QStringList{QStringLiteral("VORLAN_TEST_CLOCK_MSECS=") + pinnedClockMsecs,
+                        QStringLiteral("VORLAN_TEST_CYCLE_MSECS=") + QString::number(cycleMsecs)} +
+                assignments);
     }
-    bool start(const QString& program, const QStringList& arguments, const QString& display)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        return m_folder.start(m_process, program, arguments, display,
-                              {QStringLiteral("VORLAN_TEST_CLOCK_MSECS=") + pinnedClockMsecs,
-                               QStringLiteral("VORLAN_TEST_CYCLE_MSECS=") + QString::number(cycleMsecs)});
-    }
-    bool endsCleanly()
-    {
-        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit &&
-               m_process.exitCode() == 0;
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    qint64 processId() const { return m_process.processId(); }
-    QString filePath(const QString& name) const { return m_folder.filePath(name); }
-
-private:
-    ChildFolder m_folder;
-    QProcess m_process;
 };
 
 QByteArray settings(int shader, int cycleMinutes)
@@ -116,7 +100,7 @@ void CycleTest::initTestCase()
                              QStringLiteral("%1x%2").arg(pictureSize.width()).arg(pictureSize.height()),
                              "--output", output},
                             m_server->display()));
-        QVERIFY(frame.endsCleanly());
+        QVERIFY(frame.endsCleanly(30000));
         m_references << QImage(output).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(m_references.last().size(), pictureSize);
     }
@@ -188,22 +172,16 @@ void CycleTest::saverChangesEveryScreenAtOnce()
     QVERIFY(saver.start(VORLAN_EXECUTABLE, {"/s"}, nested.display()));
 
     QList<Window> windows;
-    QElapsedTimer clock;
-    clock.start();
-    while (windows.size() < 2 && clock.elapsed() < startLimitMsecs && saver.isRunning()) {
-        windows.clear();
-        for (const QString& id : xdotool(nested.display(), {"search", "--onlyvisible", "--pid",
-                                                             QString::number(saver.processId())})
-                                     .split('\n', Qt::SkipEmptyParts))
-            windows << id.toULong();
-        QTest::qWait(100);
-    }
+    for (const QString& id : saver.waitForWindows(2, startLimitMsecs))
+        windows << id.toULong();
     QCOMPARE(windows.size(), 2);
 
-    QVERIFY2(QTest::qWaitFor([&] {
-                 return effectShown(connection.display, windows[0]) == 2 &&
-                        effectShown(connection.display, windows[1]) == 2;
-             }, startLimitMsecs),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return effectShown(connection.display, windows[0]) == 2 &&
+                            effectShown(connection.display, windows[1]) == 2;
+                 },
+                 startLimitMsecs),
              "the stored effect does not show on both screens");
     const int first = waitForChange(connection.display, windows, 2, 4 * cycleMsecs);
     if (QTest::currentTestFailed())
@@ -224,8 +202,8 @@ void CycleTest::windowIdRun_data()
     QTest::addColumn<int>("firstEffect");
     QTest::addColumn<bool>("changes");
     QTest::newRow("the stored interval") << QStringList() << 1 << 4 << true;
-    QTest::newRow("-cycle with none stored, from -effect") << QStringList{"-cycle", "1", "-effect", "6"} << -1
-                                                            << 6 << true;
+    QTest::newRow("-cycle with none stored, from -effect")
+        << QStringList{"-cycle", "1", "-effect", "6"} << -1 << 6 << true;
     QTest::newRow("--cycle 0 over a stored interval") << QStringList{"--cycle", "0"} << 1 << 4 << false;
     QTest::newRow("nothing stored: as before, one effect") << QStringList() << -1 << 4 << false;
 }
@@ -239,8 +217,9 @@ void CycleTest::windowIdRun()
     Connection connection(m_server->display());
     QVERIFY(connection.display);
     Display* display = connection.display;
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10,
-                                            unsigned(pictureSize.width()), unsigned(pictureSize.height()), 0, 0, 0);
+    const Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, unsigned(pictureSize.width()),
+                            unsigned(pictureSize.height()), 0, 0, 0);
     XMapWindow(display, host);
     XSync(display, False);
 

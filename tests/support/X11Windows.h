@@ -9,6 +9,7 @@
 
 // Xlib's own names, without its macros, which clash with the toolkit's headers: this
 // header may come before them.
+class QProcess;
 struct _XDisplay;
 using Display = _XDisplay;
 using Window = unsigned long;
@@ -25,3 +26,9 @@ void ignoreXErrors();
 // look would come; its standard output, trimmed. `exitCode` gets its exit code (-1
 // when it did not end within ten seconds).
 QString xdotool(const QString& display, const QStringList& arguments, int* exitCode = nullptr);
+
+// Polls `xdotool search` with `search` (its options and pattern, e.g. --class vorlan)
+// until it lists `count` windows; what it lists then, or last when `msecs` pass or
+// `running` (when given) ends first.
+QStringList waitForWindows(const QString& display, const QStringList& search, int count, int msecs,
+                           const QProcess* running = nullptr);
