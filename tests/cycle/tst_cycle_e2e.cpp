@@ -2,6 +2,9 @@
 // with the interval shortened by the test hook and the effect clock pinned, so that
 // every effect shows one still picture. Which effect a window shows is read by
 // comparing it with a frame of each effect drawn by vorlan-frame at the same time.
+// An effect whose program does not build is made for real: Mesa names each program it
+// compiles by its hash (MESA_SHADER_DUMP_PATH) and takes another source for that hash
+// from MESA_SHADER_READ_PATH.
 
 #include "app/Effects.h"
 #include "tests/support/ChildProcess.h"
@@ -9,8 +12,10 @@
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -74,6 +79,7 @@ private slots:
     void saverChangesEveryScreenAtOnce();
     void windowIdRun_data();
     void windowIdRun();
+    void effectThatDoesNotBuildIsPassedOver();
 
 private:
     // The effect `window` shows: the index of the reference it matches, -1 for none (a
@@ -85,6 +91,8 @@ private:
 
     std::unique_ptr<XServer> m_server;
     QVector<QImage> m_references;
+    // The file name under which the driver knows each effect's fragment program.
+    QVector<QString> m_fragmentNames;
 };
 
 void CycleTest::initTestCase()
@@ -92,17 +100,31 @@ void CycleTest::initTestCase()
     ignoreXErrors();
     m_server = std::make_unique<XServer>("Xvfb", QStringList{"-screen", "0", "640x480x24"});
     QVERIFY2(!m_server->display().isEmpty(), "Xvfb did not start");
+    QVector<QStringList> dumped;
     for (int effect = 0; effect < effectCount; ++effect) {
         Child frame;
         const QString output = frame.filePath("frame.png");
+        const QString dump = frame.filePath("dump");
+        QVERIFY(QDir().mkpath(dump));
         QVERIFY(frame.start(VORLAN_FRAME_EXECUTABLE,
                             {"--effect", QString::number(effect), "--time", pinnedEffectTime, "--size",
                              QStringLiteral("%1x%2").arg(pictureSize.width()).arg(pictureSize.height()),
                              "--output", output},
-                            m_server->display()));
+                            m_server->display(), {QStringLiteral("MESA_SHADER_DUMP_PATH=") + dump}));
         QVERIFY(frame.endsCleanly(30000));
         m_references << QImage(output).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(m_references.last().size(), pictureSize);
+        dumped << QDir(dump).entryList({QStringLiteral("FS_*.glsl")}, QDir::Files);
+    }
+    // An effect's own fragment program is the one no other effect's run compiled.
+    for (int effect = 0; effect < effectCount; ++effect) {
+        QStringList own = dumped[effect];
+        for (int other = 0; other < effectCount; ++other) {
+            if (other != effect)
+                for (const QString& name : dumped[other])
+                    own.removeAll(name);
+        }
+        m_fragmentNames << (own.size() == 1 ? own.first() : QString());
     }
     // Each picture must name one effect alone, and a black one none.
     QImage black(pictureSize, QImage::Format_RGB32);
@@ -235,6 +257,82 @@ void CycleTest::windowIdRun()
         QVERIFY2(next >= 0, "the effect did not change");
     else
         QVERIFY2(next < 0, qPrintable(QStringLiteral("the effect changed to %1").arg(next)));
+    QVERIFY(vorlan.isRunning());
+    XDestroyWindow(display, host);
+    XSync(display, False);
+}
+
+// A change to an effect whose program does not build is no change: the window goes on
+// showing its effect, the driver's words are in the log as for any failed program, and
+// the effect is tried again at its next turn. Every effect but the stored one is handed
+// to the driver as a program that does not link, each naming its effect.
+void CycleTest::effectThatDoesNotBuildIsPassedOver()
+{
+    constexpr int kept = 4;
+    Child vorlan(settings(kept, 1));
+    const QDir broken(vorlan.filePath("broken"));
+    QVERIFY(broken.mkpath("."));
+    for (int effect = 0; effect < effectCount; ++effect) {
+        if (effect == kept)
+            continue;
+        QVERIFY2(!m_fragmentNames[effect].isEmpty(),
+                 qPrintable(QStringLiteral("the driver named no program of effect %1 alone").arg(effect)));
+        QFile source(broken.filePath(m_fragmentNames[effect]));
+        const QByteArray function = "brokenEffect" + QByteArray::number(effect) + "()";
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("#version 110\nvoid " + function + ";\nvoid main() { " + function + "; }\n");
+    }
+    // A copy of its own writes its log beside it, in the test's folder.
+    const QString executable = vorlan.filePath("vorlan");
+    QVERIFY(QFile::copy(VORLAN_EXECUTABLE, executable));
+    const QString log = vorlan.filePath("vorlan.log");
+
+    Connection connection(m_server->display());
+    QVERIFY(connection.display);
+    Display* display = connection.display;
+    const Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, unsigned(pictureSize.width()),
+                            unsigned(pictureSize.height()), 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    QVERIFY(vorlan.start(executable, {"-window-id", QString::number(host)}, m_server->display(),
+                         {QStringLiteral("MESA_SHADER_READ_PATH=") + broken.path()}));
+    QVERIFY2(QTest::qWaitFor([&] { return effectShown(display, host) == kept; }, startLimitMsecs),
+             "the stored effect does not show");
+
+    // Each failed change is read from the log, which is then removed. The picture seen
+    // last before it is the kept effect: no change before it left the window black. Eight
+    // failures among seven effects repeat one; twelve intervals hold at least ten.
+    const QRegularExpression named(QStringLiteral("brokenEffect(\\d)"));
+    QVector<int> failed;
+    int lastShown = kept;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 12 * cycleMsecs) {
+        QFile file(log);
+        const QRegularExpressionMatch match =
+            named.match(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+        if (match.hasMatch()) {
+            file.remove();
+            const int effect = match.captured(1).toInt();
+            QVERIFY2(lastShown == kept, qPrintable(QStringLiteral("before the change to effect %1 the window "
+                                                                  "showed %2 (-1: none)")
+                                                       .arg(effect)
+                                                       .arg(lastShown)));
+            const bool again = failed.contains(effect);
+            failed << effect;
+            if (again)
+                break;
+        }
+        lastShown = effectShown(display, host);
+        QTest::qWait(50);
+    }
+    QString list;
+    for (const int effect : failed)
+        list += QString::number(effect) + QLatin1Char(' ');
+    qInfo("failed changes: %s", qPrintable(list));
+    QVERIFY2(failed.size() > 1 && failed.indexOf(failed.last()) < failed.size() - 1,
+             qPrintable(QStringLiteral("no effect was tried again; failed: ") + list));
     QVERIFY(vorlan.isRunning());
     XDestroyWindow(display, host);
     XSync(display, False);
