@@ -6,7 +6,7 @@
 #
 # Usage: tests/windows/run-e2e.sh BUILD_DIR      (BUILD_DIR holds vorlan.scr)
 # Needs wine, wine64, Xvfb, Xephyr, xdotool, ImageMagick and MinGW-w64 (posix).
-# Prints one PASS or FAIL line per check and "N passed, M failed" at the end;
+# Prints one ok or FAIL line per check and "N passed, M failed" at the end;
 # the exit status is non-zero when a check failed.
 set -uo pipefail
 
@@ -40,33 +40,19 @@ shots=${VORLAN_E2E_SHOTS:-}
 
 # shellcheck source=../xserver.sh
 source "$here/../xserver.sh"
+# shellcheck source=../checks.sh
+source "$here/../checks.sh"
 saver_pid=
 preview_rendered=
-cleanup()
+# shellcheck disable=SC2016 # each command is evaluated on exit
 {
-    [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
-    wineserver -k >/dev/null 2>&1
-    stop_xservers
-    rm -rf "$work"
+    at_exit 'rm -rf "$work"'
+    at_exit stop_xservers
+    at_exit 'wineserver -k >/dev/null 2>&1'
+    at_exit '[ -z "$saver_pid" ] || kill "$saver_pid" 2>/dev/null'
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
-passed=0
-failed=0
-check()
-{
-    local what=$1
-    shift
-    if "$@"; then
-        echo "PASS $what"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $what"
-        failed=$((failed + 1))
-    fi
-}
-# Counts the PASS and FAIL lines another program printed, and shows them.
+# Counts the PASS and FAIL lines another program printed, as checks of this script.
 # A FAIL line matching $known_limit is shown as XFAIL and counted apart.
 known=0
 known_limit=
@@ -75,17 +61,17 @@ count_lines()
     local line
     while IFS= read -r line; do
         case $line in
-        PASS*) passed=$((passed + 1)) ;;
-        FAIL*)
+        PASS\ *) pass "${line#PASS }" ;;
+        FAIL\ *)
             if [ -n "$known_limit" ] && [[ $line == *"$known_limit"* ]]; then
-                line="X$line (known Wine 8 limitation, see below)"
+                echo "X$line (known Wine 8 limitation, see below)"
                 known=$((known + 1))
             else
-                failed=$((failed + 1))
+                fail "${line#FAIL }"
             fi
             ;;
+        *) echo "$line" ;;
         esac
-        echo "$line"
     done
 }
 
@@ -508,7 +494,8 @@ check "preview host built" x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -We
 echo "== one monitor (Xvfb 800x600)"
 # -noreset: Wine's programs come and go, and the server must not reset between them.
 if ! start_xserver "$work" Xvfb -screen 0 800x600x24 -nolisten tcp -noreset; then
-    echo "FAIL Xvfb did not start"
+    fail "Xvfb did not start"
+    checks_summary
     exit 1
 fi
 outer=$xserver_display
@@ -544,5 +531,4 @@ if [ "$known" -gt 0 ]; then
     echo "$known known failure(s), not counted: Wine 8 does not copy an OpenGL child window into a"
     echo "top-level window of another process, so the preview cannot show inside the host there."
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary
