@@ -233,7 +233,11 @@ picture()
     local file=$work/shots/picture.png
     import -window root -crop "$1" +repage "$file" 2>/dev/null && convert "$file" -format '%#' info:
 }
-differs_from() { local now; now=$(picture "$2") && [ -n "$now" ] && [ "$now" != "$1" ]; }
+# Two pictures read, and the same; a grab that failed (an empty checksum) is no picture.
+same_picture() { [ -n "$1" ] && [ -n "$2" ] && [ "$1" = "$2" ]; }
+# $2 and $3: one picture read twice, and another than $1.
+still_other() { same_picture "$2" "$3" && [ "$2" != "$1" ]; }
+differs_from() { local now; now=$(picture "$2") && [ -n "$1" ] && [ -n "$now" ] && [ "$now" != "$1" ]; }
 
 # Starts the saver with effect 0 stored, CycleMinutes as given (none when empty), the
 # effect clock pinned and the interval shortened to 8 s; checks that it draws, named
@@ -249,6 +253,7 @@ start_changing_saver()
     check "$name: a window appears" [ -n "$(wait_window)" ]
     check "$name: the effect is drawn" wait_for 300 lit 800x600+0+0
     first=$(picture 800x600+0+0)
+    check "$name: its picture is read" [ -n "$first" ]
 }
 
 # CycleMinutes read from the registry: with the interval shortened by the test hook the
@@ -264,7 +269,7 @@ saver_changes()
     second=$(picture 800x600+0+0)
     sleep 0.3
     again=$(picture 800x600+0+0)
-    check "CycleMinutes=1: another effect shows, still" [ "$second" = "$again" -a "$second" != "$first" ]
+    check "CycleMinutes=1: another effect shows, still" still_other "$first" "$second" "$again"
     check "CycleMinutes=1: and it is drawn" lit 800x600+0+0
     shot saver-changed
     xdotool key a
@@ -274,7 +279,7 @@ saver_changes()
 
     start_changing_saver "no CycleMinutes" ""
     sleep 10
-    check "no CycleMinutes: the same picture after more than an interval" same "$(picture 800x600+0+0)" "$first"
+    check "no CycleMinutes: the same picture after more than an interval" same_picture "$(picture 800x600+0+0)" "$first"
     xdotool key a
     saver_exit 150
     stop_saver
