@@ -53,5 +53,6 @@ at_exit() {
 $checks_cleanup"
 }
 
+# shellcheck disable=SC2154 # set in the trap itself
 trap 'checks_status=$?; eval "$checks_cleanup"; exit "$checks_status"' EXIT
 trap 'exit 130' INT TERM

@@ -45,5 +45,6 @@ if [ ${#problems[@]} -eq 0 ]; then
     exit 0
 fi
 echo "FAIL a deleted last file: ${problems[*]}"
+# shellcheck disable=SC2001 # every line of it
 sed 's/^/     | /' <<<"$output"
 exit 1
