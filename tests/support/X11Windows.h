@@ -7,9 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // Xlib's own names, without its macros, which clash with the toolkit's headers: this
 // header may come before them.
-class QProcess;
 struct _XDisplay;
 using Display = _XDisplay;
 using Window = unsigned long;
