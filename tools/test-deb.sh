@@ -101,18 +101,21 @@ listing="$(dpkg-deb -c "$dist/$deb" | awk '{ t = substr($1, 1, 1); sub(/^\.\//, 
 for entry in "${expected[@]}"; do
     check "the package holds ${entry#? }" grep -qxF "$entry" <<<"$listing"
 done
-# The toolkit's desktop OpenGL build alone: the GLES one lacks what the effects use.
+# The toolkit's desktop OpenGL build: the GLES one lacks what the effects use. The
+# toolkit's own shared library dependency allows either; one entry without an
+# alternative asks for the desktop build.
 depends="$(dpkg-deb -f "$dist/$deb" Depends)"
-desktop_toolkit_only() {
-    tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//' | grep -qx libqt5gui5 && ! grep -q gles <<<"$depends"
+desktop_toolkit_asked() {
+    tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -Eqx 'libqt5gui5( \([^)|]*\))?'
 }
-check "the package asks for libqt5gui5, not its GLES build ($depends)" desktop_toolkit_only
+check "the package asks for libqt5gui5 without the GLES build as an alternative" desktop_toolkit_asked
 # Debian's own flags (dpkg-buildflags): -O2, and no build type's own -O3 on top. The
-# symbols record the options each part of the programs was compiled with.
+# symbols record the options each part of the programs was compiled with, in their
+# (compressed) string sections.
 mkdir -p "$work/dbgsym"
 dpkg-deb -x "$dist/vorlan-dbgsym_${version}_amd64.deb" "$work/dbgsym"
-producers="$(find "$work/dbgsym" -name '*.debug' -exec readelf --debug-dump=info {} + 2>/dev/null |
-    grep DW_AT_producer | grep -F 'GNU C++' | sort -u)"
+producers="$(find "$work/dbgsym" -type f -exec readelf -z -p .debug_str {} \; 2>/dev/null |
+    grep -o 'GNU C++.*' | sort -u)"
 debian_flags() {
     [ -n "$producers" ] && grep -q -- ' -O2' <<<"$producers" && ! grep -q -- ' -O3' <<<"$producers"
 }
