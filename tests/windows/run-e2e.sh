@@ -237,6 +237,14 @@ picture()
 same_picture() { [ -n "$1" ] && [ -n "$2" ] && [ "$1" = "$2" ]; }
 # $2 and $3: one picture read twice, and another than $1.
 still_other() { same_picture "$2" "$3" && [ "$2" != "$1" ]; }
+# Sets second and again to two grabs 0.3 s apart; true when they are one drawn picture.
+settled()
+{
+    second=$(picture 800x600+0+0)
+    sleep 0.3
+    again=$(picture 800x600+0+0)
+    same_picture "$second" "$again" && lit 800x600+0+0
+}
 differs_from() { local now; now=$(picture "$2") && [ -n "$1" ] && [ -n "$now" ] && [ "$now" != "$1" ]; }
 
 # Starts the saver with effect 0 stored, CycleMinutes as given (none when empty), the
@@ -263,12 +271,9 @@ saver_changes()
     local first second again
     start_changing_saver CycleMinutes=1 1
     check "CycleMinutes=1: the picture changes" wait_for 300 differs_from "$first" 800x600+0+0
-    # Past the fade (a second), well before the next change (8 s): a still picture of
-    # another effect.
-    sleep 1.5
-    second=$(picture 800x600+0+0)
-    sleep 0.3
-    again=$(picture 800x600+0+0)
+    # Past the fade (a second, more on a busy machine), well before the next change
+    # (8 s): a still picture of another effect, drawn.
+    wait_for 12 settled
     check "CycleMinutes=1: another effect shows, still" still_other "$first" "$second" "$again"
     check "CycleMinutes=1: and it is drawn" lit 800x600+0+0
     shot saver-changed
