@@ -81,10 +81,14 @@ void QtVorlan::changeShader(int index, const QElapsedTimer& since)
         return;
     }
     makeCurrent();
+    auto next = std::make_unique<QtOpenGLShaderProgram>(this);
+    // A program that does not build (its log is written) is passed over: the current
+    // effect goes on showing, and the effect's next turn tries it again.
+    if (!next->loadProgram(vertexPath(), fragmentPath(index)))
+        return;
     // A change still under way (only a very short interval allows one) ends at once.
     finishSwap();
-    m_nextProgram = std::make_unique<QtOpenGLShaderProgram>(this);
-    m_nextProgram->loadProgram(vertexPath(), fragmentPath(index));
+    m_nextProgram = std::move(next);
     m_nextShader = index;
     m_changeClock = since;
     m_change = Change::FadeOut;

@@ -62,7 +62,8 @@ public:
 
     // Fades over to effect `index`, timed from `since` (which every window of a run
     // shares); shader() names the new effect once the picture is black. The effect
-    // clock runs on. Before the first show this is setShader.
+    // clock runs on. An effect whose program does not build is no change: the current
+    // one goes on. Before the first show this is setShader.
     void changeShader(int index, const QElapsedTimer& since);
     bool isChanging() const { return m_change != Change::None; }
     // The shade over the last frame drawn: 0 (none) to 1 (black).

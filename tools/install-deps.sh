@@ -24,7 +24,7 @@ test_packages=(
     g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils nsis zip unzip git diffoscope-minimal
     clang-14 libclang-rt-14-dev
     xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
-    dpkg-dev debhelper lintian debootstrap diffoscope-minimal git
+    dpkg-dev debhelper lintian debootstrap man-db
 )
 
 case "$set_name" in

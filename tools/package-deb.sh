@@ -5,6 +5,8 @@
 # build dependencies of debian/control first when they are missing.
 #   package-deb.sh [OUTPUT_DIR]    (default: dist/ beside tools/)
 set -euo pipefail
+# A step that ends the script says which one; most tools' own words say why.
+trap 'echo "package-deb.sh: failed (exit $?): $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
 output="${1:-$root/dist}"
 
@@ -27,7 +29,7 @@ trap 'rm -rf "$work"' EXIT
 source="$work/vorlan-$version"
 mkdir "$source"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done |
     tar --null -T - -cf -) | tar -xf - -C "$source"
 
 (cd "$source" && DEB_BUILD_OPTIONS="parallel=${VORLAN_JOBS:-2}" dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1 ||

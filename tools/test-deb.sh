@@ -6,7 +6,8 @@
 # drawing under a private X server and ending on a key, xscreensaver's settings
 # program and the MATE screensaver's preferences listing it, its manual pages; then
 # apt-get remove and purge leave nothing of it. A second build from a clone in
-# another folder must give the same bytes. Nothing outside temporary folders and
+# another folder, made after those checks so that their timing is not its load's,
+# must give the same bytes. Nothing outside temporary folders and
 # ~/.cache/vorlan/ (the pristine tree, downloaded packages) is changed.
 #   test-deb.sh            (as root; prints one line per check, exits non-zero on a failure)
 set -uo pipefail
@@ -31,11 +32,12 @@ pristine="$cache/bookworm-minbase"
 archives="$cache/bookworm-archives"
 work="$(mktemp -d)"
 rootfs="$work/root"
-xserver=""
-second_build=""
+# shellcheck source=../tests/xserver.sh
+. "$root/tests/xserver.sh"
+# shellcheck source=../tests/checks.sh
+. "$root/tests/checks.sh"
 cleanup() {
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
-    [ -n "$second_build" ] && kill "$second_build" 2>/dev/null && wait "$second_build" 2>/dev/null
+    stop_xservers
     # What the desktop sessions left running inside the root holds its mounts.
     for pid in $(ls /proc | grep -E '^[0-9]+$'); do
         [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$rootfs" ] && kill "$pid" 2>/dev/null
@@ -49,24 +51,13 @@ cleanup() {
         rm -rf --one-file-system "$work"
     fi
 }
-trap cleanup EXIT
+at_exit cleanup
 
-passed=0
-failed=0
-ok() { echo "ok   $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
-# check LABEL COMMAND...: one line, ok or FAIL, by the command's exit code.
-check() {
-    local label="$1"
-    shift
-    if "$@"; then ok "$label"; else fail "$label"; fi
-}
 started=$SECONDS
 elapsed() { echo "   ($(( SECONDS - started )) s so far)"; }
 finish() {
     echo "test-deb.sh: $(( SECONDS - started )) s"
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
+    checks_summary
     exit $?
 }
 
@@ -81,29 +72,13 @@ if ! "$root/tools/package-deb.sh" "$dist" >"$work/build1.log" 2>&1; then
     fail "the package builds"
     finish
 fi
-ok "the package builds: $dist/$deb ($(stat -c %s "$dist/$deb") bytes)"
+pass "the package builds: $dist/$deb ($(stat -c %s "$dist/$deb") bytes)"
 elapsed
-
-# The second build runs while the installed package is tried: from a clone of this
-# commit in a folder of another name and depth (or, with changes not yet committed,
-# from a second copy of the working files).
-mkdir -p "$work/elsewhere/a/b"
-if [ -z "$(git -C "$root" status --porcelain)" ]; then
-    second_source="$work/elsewhere/a/b/vorlan-clone"
-    git clone -q "$root" "$second_source"
-    second_kind="a clone in another folder"
-else
-    second_source="$root"
-    second_kind="a second copy of the uncommitted working files"
-fi
-# Its build folder lies deeper too, so that no path of the first build can match.
-TMPDIR="$work/elsewhere/a/b" "$second_source/tools/package-deb.sh" "$work/dist2" >"$work/build2.log" 2>&1 &
-second_build=$!
 
 echo "== lintian"
 # Its temporary files (a cache of the package's contents) go with the rest of this run.
 if TMPDIR="$work" lintian --fail-on error,warning "$dist/vorlan_${version}_amd64.changes" >"$work/lintian.log" 2>&1; then
-    ok "lintian: no error and no warning on the package and the build"
+    pass "lintian: no error and no warning on the package and the build"
 else
     fail "lintian"
 fi
@@ -129,6 +104,26 @@ listing="$(dpkg-deb -c "$dist/$deb" | awk '{ t = substr($1, 1, 1); sub(/^\.\//, 
 for entry in "${expected[@]}"; do
     check "the package holds ${entry#? }" grep -qxF "$entry" <<<"$listing"
 done
+# The toolkit's desktop OpenGL build: the GLES one lacks what the effects use. The
+# toolkit's own shared library dependency allows either; one entry without an
+# alternative asks for the desktop build.
+depends="$(dpkg-deb -f "$dist/$deb" Depends)"
+desktop_toolkit_asked() {
+    tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -Eqx 'libqt5gui5( \([^)|]*\))?'
+}
+check "the package asks for libqt5gui5 without the GLES build as an alternative" desktop_toolkit_asked
+# Debian's own flags (dpkg-buildflags): -O2, and no build type's own -O3 on top. The
+# symbols record the options each part of the programs was compiled with, in their
+# (compressed) string sections.
+mkdir -p "$work/dbgsym"
+dpkg-deb -x "$dist/vorlan-dbgsym_${version}_amd64.deb" "$work/dbgsym"
+producers="$(find "$work/dbgsym" -type f -exec readelf -z -p .debug_str {} \; 2>/dev/null |
+    grep -o 'GNU C++.*' | sort -u)"
+debian_flags() {
+    [ -n "$producers" ] && grep -q -- ' -O2' <<<"$producers" && ! grep -q -- ' -O3' <<<"$producers"
+}
+check "the programs are compiled with Debian's flags: -O2, no -O3 ($(grep -c . <<<"$producers") sets of options)" \
+    debian_flags
 check "the programs are stripped, their symbols in vorlan-dbgsym" \
     sh -c "dpkg-deb --fsys-tarfile '$dist/$deb' | tar -xOf - ./usr/bin/vorlan >'$work/vorlan.bin' &&
            ! readelf -S '$work/vorlan.bin' | grep -q '\\.symtab' &&
@@ -224,21 +219,11 @@ check "the link in xscreensaver's program folder runs vorlan" \
            [ \"\$(chroot '$rootfs' /usr/libexec/xscreensaver/vorlan --version)\" = 'vorlan $version' ]"
 
 echo "== The saver under a private X server"
-exec 3<>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xserver=$!
-display=""
-for _ in $(seq 100); do
-    display="$(head -n1 "$work/display" 2>/dev/null)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-exec 3>&-
-if [ -z "$display" ]; then
-    cat "$work/xvfb.log"
+if ! start_xserver "$work" Xvfb -screen 0 1280x1024x24 -nolisten tcp; then
     fail "Xvfb starts"
     finish
 fi
+display=${xserver_display#:}
 mkdir -p "$rootfs/tmp/saver-config" "$rootfs/tmp/saver-runtime"
 chmod 700 "$rootfs/tmp/saver-runtime"
 # Seen from the host, the saver's process is the chroot's child.
@@ -251,11 +236,16 @@ for _ in $(seq 60); do
     [ -n "$shown" ] && break
     sleep 0.5
 done
-sleep 5
-DISPLAY=":$display" import -window root "$work/saver.png" 2>/dev/null
+# The share of the screen that is not black, read until the effect covers it (the first
+# frames of a software renderer may take seconds on a busy machine).
+lit=""
+for _ in $(seq 60); do
+    DISPLAY=":$display" import -window root "$work/saver.png" 2>/dev/null &&
+        lit="$(convert "$work/saver.png" -colorspace Gray -threshold 2% -format '%[fx:mean]' info: 2>/dev/null)"
+    awk -v lit="${lit:-0}" 'BEGIN { exit !(lit >= 0.5) }' && break
+    sleep 1
+done
 cp "$work/saver.png" "$dist/saver-in-throwaway-root.png" 2>/dev/null
-# The share of the screen that is not black: the effect covers all of it.
-lit="$(convert "$work/saver.png" -colorspace Gray -threshold 2% -format '%[fx:mean]' info: 2>/dev/null)"
 check "vorlan /s shows a window and draws (screen ${lit:-?} lit, at least 0.5)" \
     awk -v lit="${lit:-0}" -v shown="$shown" 'BEGIN { exit !(shown != "" && lit >= 0.5) }'
 DISPLAY=":$display" xdotool key a
@@ -344,11 +334,10 @@ man_page="$(in_root env MANPAGER=cat MANWIDTH=100 man vorlan 2>&1)"
 check "man vorlan shows the page" grep -q "^ *vorlan - screensaver of animated abstract imagery" <<<"$man_page"
 check "man vorlan-frame shows the page" \
     sh -c "chroot '$rootfs' env MANPAGER=cat man vorlan-frame 2>&1 | grep -q '^ *vorlan-frame - draw or time'"
-# The usage is the manual's synopsis, line for line.
-synopsis="$(awk '/^SYNOPSIS/ { on = 1; next } /^[A-Z]/ { on = 0 } on && NF { sub(/^ +/, ""); print }' <<<"$man_page")"
-usage="$(in_root vorlan --help | sed -e 's/^Usage: //' -e 's/^ *//')"
-check "vorlan --help prints the manual's synopsis" test -n "$usage" -a "$usage" = "$synopsis"
-[ "$usage" = "$synopsis" ] || diff <(echo "$synopsis") <(echo "$usage") | sed 's/^/   /'
+# The installed program's usage is the installed manual's synopsis, line for line.
+in_root vorlan --help >"$work/usage.txt" 2>&1
+check "the installed vorlan --help prints the installed manual's synopsis" \
+    bash "$root/tests/tools/usage-synopsis.sh" "$work/usage.txt" <(printf '%s\n' "$man_page")
 elapsed
 
 echo "== Removing"
@@ -372,17 +361,26 @@ left="$(new_unowned dfl)"
 check "apt-get purge leaves none of its folders${left:+ (left: $left)}" test -z "$left"
 elapsed
 
+# From a clone of this commit in a folder of another name and depth (or, with changes
+# not yet committed, from a second copy of the working files); its build folder lies
+# deeper too, so that no path of the first build can match.
+mkdir -p "$work/elsewhere/a/b"
+if [ -z "$(git -C "$root" status --porcelain)" ]; then
+    second_source="$work/elsewhere/a/b/vorlan-clone"
+    git clone -q "$root" "$second_source"
+    second_kind="a clone in another folder"
+else
+    second_source="$root"
+    second_kind="a second copy of the uncommitted working files"
+fi
 echo "== Reproducible: a second build from $second_kind"
-wait "$second_build"
-build2=$?
-second_build=""
-if [ "$build2" -ne 0 ]; then
+if ! TMPDIR="$work/elsewhere/a/b" "$second_source/tools/package-deb.sh" "$work/dist2" >"$work/build2.log" 2>&1; then
     tail -20 "$work/build2.log"
     fail "the second build"
 else
     for package in "$deb" "vorlan-dbgsym_${version}_amd64.deb"; do
         if cmp -s "$dist/$package" "$work/dist2/$package"; then
-            ok "$package is the same byte for byte"
+            pass "$package is the same byte for byte"
         else
             fail "$package differs between the two builds"
             command -v diffoscope >/dev/null &&

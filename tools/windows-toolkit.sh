@@ -19,6 +19,8 @@
 #
 # Needs: g++-mingw-w64-x86-64-posix, make, perl, python3, dpkg-dev (for apt-get source).
 set -euo pipefail
+# A step that ends the script says which one; most tools' own words say why.
+trap 'echo "windows-toolkit: failed (exit $?): $BASH_COMMAND" >&2' ERR
 
 # From here on, standard output is standard error; the folder is printed to fd 3.
 exec 3>&1 1>&2
@@ -167,8 +169,10 @@ else
     say "fetching Debian's qtbase source into $fetch"
     (cd "$fetch" && apt-get source -qq --download-only qtbase-opensource-src) >>"$log" 2>&1 ||
         { say "apt-get source failed; see $log"; exit 1; }
-    orig=$(ls "$fetch"/qtbase-opensource-src_${qt_version}*.orig.tar.xz 2>/dev/null | head -n 1)
-    if [ -z "$orig" ]; then
+    # No match is a message of its own, not an end of the script by set -e.
+    origs=("$fetch"/qtbase-opensource-src_"$qt_version"*.orig.tar.xz)
+    orig=${origs[0]}
+    if [ ! -f "$orig" ]; then
         say "Debian's qtbase source is not version $qt_version: $(ls "$fetch" 2>/dev/null | tr '\n' ' ')"
         exit 1
     fi

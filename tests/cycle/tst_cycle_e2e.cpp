@@ -2,14 +2,20 @@
 // with the interval shortened by the test hook and the effect clock pinned, so that
 // every effect shows one still picture. Which effect a window shows is read by
 // comparing it with a frame of each effect drawn by vorlan-frame at the same time.
+// An effect whose program does not build is made for real: Mesa names each program it
+// compiles by its hash (MESA_SHADER_DUMP_PATH) and takes another source for that hash
+// from MESA_SHADER_READ_PATH.
 
-#include "tests/display/WindowGrab.h"
-#include "tests/support/ChildFolder.h"
+#include "app/Effects.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -19,7 +25,6 @@
 
 namespace {
 
-constexpr int effectCount = 8;
 const QSize pictureSize(320, 240);
 const char* const pinnedClockMsecs = "2000";
 const char* const pinnedEffectTime = "1";
@@ -28,37 +33,21 @@ constexpr int cycleMsecs = 3000;
 constexpr int matchTolerance = 2;
 constexpr int startLimitMsecs = 30000;
 
-// A vorlan or vorlan-frame process with a folder of its own, killed if still running.
-class Child
+// A vorlan or vorlan-frame process with a folder of its own, at the pinned clock and
+// the shortened interval.
+class Child : public ChildProcess
 {
 public:
-    explicit Child(const QByteArray& settings = QByteArray()) { m_folder.writeSettings(settings); }
-    ~Child()
+    explicit Child(const QByteArray& settings = QByteArray()) { folder().writeSettings(settings); }
+    bool start(const QString& program, const QStringList& arguments, const QString& display,
+               const QStringList& assignments = QStringList())
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
+        return ChildProcess::start(
+            program, arguments, display,
+            QStringList{QStringLiteral("VORLAN_TEST_CLOCK_MSECS=") + pinnedClockMsecs,
+                        QStringLiteral("VORLAN_TEST_CYCLE_MSECS=") + QString::number(cycleMsecs)} +
+                assignments);
     }
-    bool start(const QString& program, const QStringList& arguments, const QString& display)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        return m_folder.start(m_process, program, arguments, display,
-                              {QStringLiteral("VORLAN_TEST_CLOCK_MSECS=") + pinnedClockMsecs,
-                               QStringLiteral("VORLAN_TEST_CYCLE_MSECS=") + QString::number(cycleMsecs)});
-    }
-    bool endsCleanly()
-    {
-        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit &&
-               m_process.exitCode() == 0;
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    qint64 processId() const { return m_process.processId(); }
-    QString filePath(const QString& name) const { return m_folder.filePath(name); }
-
-private:
-    ChildFolder m_folder;
-    QProcess m_process;
 };
 
 QByteArray settings(int shader, int cycleMinutes, bool differentEffects = false)
@@ -71,18 +60,6 @@ QByteArray settings(int shader, int cycleMinutes, bool differentEffects = false)
     return text;
 }
 
-// An X connection closed with its owner.
-struct Connection
-{
-    explicit Connection(const QString& name) : display(XOpenDisplay(name.toLatin1().constData())) {}
-    ~Connection()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-    Display* display;
-};
-
 } // namespace
 
 class CycleTest : public QObject
@@ -94,6 +71,7 @@ private slots:
     void saverShowsADifferentEffectOnEachScreen();
     void windowIdRun_data();
     void windowIdRun();
+    void effectThatDoesNotBuildIsPassedOver();
 
 private:
     // The effect `window` shows: the index of the reference it matches, -1 for none (a
@@ -106,10 +84,12 @@ private:
     // A nested server of two screens side by side, one picture large each.
     XServer twoScreens() const;
     // The saver's windows on a nested server of two screens, the first screen's first.
-    QList<Window> saverWindows(Display* display, const QString& name, const Child& saver) const;
+    QList<Window> saverWindows(Display* display, Child& saver) const;
 
     std::unique_ptr<XServer> m_server;
     QVector<QImage> m_references;
+    // The file name under which the driver knows each effect's fragment program.
+    QVector<QString> m_fragmentNames;
 };
 
 void CycleTest::initTestCase()
@@ -117,17 +97,31 @@ void CycleTest::initTestCase()
     ignoreXErrors();
     m_server = std::make_unique<XServer>("Xvfb", QStringList{"-screen", "0", "640x480x24"});
     QVERIFY2(!m_server->display().isEmpty(), "Xvfb did not start");
+    QVector<QStringList> dumped;
     for (int effect = 0; effect < effectCount; ++effect) {
         Child frame;
         const QString output = frame.filePath("frame.png");
+        const QString dump = frame.filePath("dump");
+        QVERIFY(QDir().mkpath(dump));
         QVERIFY(frame.start(VORLAN_FRAME_EXECUTABLE,
                             {"--effect", QString::number(effect), "--time", pinnedEffectTime, "--size",
                              QStringLiteral("%1x%2").arg(pictureSize.width()).arg(pictureSize.height()),
                              "--output", output},
-                            m_server->display()));
-        QVERIFY(frame.endsCleanly());
+                            m_server->display(), {QStringLiteral("MESA_SHADER_DUMP_PATH=") + dump}));
+        QVERIFY(frame.endsCleanly(30000));
         m_references << QImage(output).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(m_references.last().size(), pictureSize);
+        dumped << QDir(dump).entryList({QStringLiteral("FS_*.glsl")}, QDir::Files);
+    }
+    // An effect's own fragment program is the one no other effect's run compiled.
+    for (int effect = 0; effect < effectCount; ++effect) {
+        QStringList own = dumped[effect];
+        for (int other = 0; other < effectCount; ++other) {
+            if (other != effect)
+                for (const QString& name : dumped[other])
+                    own.removeAll(name);
+        }
+        m_fragmentNames << (own.size() == 1 ? own.first() : QString());
     }
     // Each picture must name one effect alone, and a black one none.
     QImage black(pictureSize, QImage::Format_RGB32);
@@ -189,12 +183,12 @@ void CycleTest::saverChangesEveryScreenAtOnce()
 {
     XServer nested = twoScreens();
     QVERIFY2(!nested.display().isEmpty(), "Xephyr did not start");
-    Connection connection(nested.display());
+    X11Connection connection(nested.display());
     QVERIFY(connection.display);
     Child saver(settings(2, 1));
     QVERIFY(saver.start(VORLAN_EXECUTABLE, {"/s"}, nested.display()));
 
-    const QList<Window> windows = saverWindows(connection.display, nested.display(), saver);
+    const QList<Window> windows = saverWindows(connection.display, saver);
     QCOMPARE(windows.size(), 2);
 
     QVERIFY2(QTest::qWaitFor(
@@ -224,19 +218,11 @@ XServer CycleTest::twoScreens() const
                    m_server->display());
 }
 
-QList<Window> CycleTest::saverWindows(Display* display, const QString& name, const Child& saver) const
+QList<Window> CycleTest::saverWindows(Display* display, Child& saver) const
 {
     QList<Window> windows;
-    QElapsedTimer clock;
-    clock.start();
-    while (windows.size() < 2 && clock.elapsed() < startLimitMsecs && saver.isRunning()) {
-        windows.clear();
-        for (const QString& id :
-             xdotool(name, {"search", "--onlyvisible", "--pid", QString::number(saver.processId())})
-                 .split('\n', Qt::SkipEmptyParts))
-            windows << id.toULong();
-        QTest::qWait(100);
-    }
+    for (const QString& id : saver.waitForWindows(2, startLimitMsecs))
+        windows << id.toULong();
     // Left to right: the first screen's window stands at the left edge.
     const auto left = [display](Window window) {
         int x = 0;
@@ -255,12 +241,12 @@ void CycleTest::saverShowsADifferentEffectOnEachScreen()
 {
     XServer nested = twoScreens();
     QVERIFY2(!nested.display().isEmpty(), "Xephyr did not start");
-    Connection connection(nested.display());
+    X11Connection connection(nested.display());
     QVERIFY(connection.display);
     Display* display = connection.display;
     Child saver(settings(2, 1, true));
     QVERIFY(saver.start(VORLAN_EXECUTABLE, {"/s"}, nested.display()));
-    const QList<Window> windows = saverWindows(display, nested.display(), saver);
+    const QList<Window> windows = saverWindows(display, saver);
     QCOMPARE(windows.size(), 2);
 
     // Both windows show an effect in full; -1 for either when they do not (yet).
@@ -309,7 +295,7 @@ void CycleTest::windowIdRun()
     QFETCH(int, storedMinutes);
     QFETCH(int, firstEffect);
     QFETCH(bool, changes);
-    Connection connection(m_server->display());
+    X11Connection connection(m_server->display());
     QVERIFY(connection.display);
     Display* display = connection.display;
     const Window host =
@@ -330,6 +316,82 @@ void CycleTest::windowIdRun()
         QVERIFY2(next >= 0, "the effect did not change");
     else
         QVERIFY2(next < 0, qPrintable(QStringLiteral("the effect changed to %1").arg(next)));
+    QVERIFY(vorlan.isRunning());
+    XDestroyWindow(display, host);
+    XSync(display, False);
+}
+
+// A change to an effect whose program does not build is no change: the window goes on
+// showing its effect, the driver's words are in the log as for any failed program, and
+// the effect is tried again at its next turn. Every effect but the stored one is handed
+// to the driver as a program that does not link, each naming its effect.
+void CycleTest::effectThatDoesNotBuildIsPassedOver()
+{
+    constexpr int kept = 4;
+    Child vorlan(settings(kept, 1));
+    const QDir broken(vorlan.filePath("broken"));
+    QVERIFY(broken.mkpath("."));
+    for (int effect = 0; effect < effectCount; ++effect) {
+        if (effect == kept)
+            continue;
+        QVERIFY2(!m_fragmentNames[effect].isEmpty(),
+                 qPrintable(QStringLiteral("the driver named no program of effect %1 alone").arg(effect)));
+        QFile source(broken.filePath(m_fragmentNames[effect]));
+        const QByteArray function = "brokenEffect" + QByteArray::number(effect) + "()";
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("#version 110\nvoid " + function + ";\nvoid main() { " + function + "; }\n");
+    }
+    // A copy of its own writes its log beside it, in the test's folder.
+    const QString executable = vorlan.filePath("vorlan");
+    QVERIFY(QFile::copy(VORLAN_EXECUTABLE, executable));
+    const QString log = vorlan.filePath("vorlan.log");
+
+    X11Connection connection(m_server->display());
+    QVERIFY(connection.display);
+    Display* display = connection.display;
+    const Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, unsigned(pictureSize.width()),
+                            unsigned(pictureSize.height()), 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    QVERIFY(vorlan.start(executable, {"-window-id", QString::number(host)}, m_server->display(),
+                         {QStringLiteral("MESA_SHADER_READ_PATH=") + broken.path()}));
+    QVERIFY2(QTest::qWaitFor([&] { return effectShown(display, host) == kept; }, startLimitMsecs),
+             "the stored effect does not show");
+
+    // Each failed change is read from the log, which is then removed. The picture seen
+    // last before it is the kept effect: no change before it left the window black. Eight
+    // failures among seven effects repeat one; twelve intervals hold at least ten.
+    const QRegularExpression named(QStringLiteral("brokenEffect(\\d)"));
+    QVector<int> failed;
+    int lastShown = kept;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 12 * cycleMsecs) {
+        QFile file(log);
+        const QRegularExpressionMatch match =
+            named.match(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+        if (match.hasMatch()) {
+            file.remove();
+            const int effect = match.captured(1).toInt();
+            QVERIFY2(lastShown == kept, qPrintable(QStringLiteral("before the change to effect %1 the window "
+                                                                  "showed %2 (-1: none)")
+                                                       .arg(effect)
+                                                       .arg(lastShown)));
+            const bool again = failed.contains(effect);
+            failed << effect;
+            if (again)
+                break;
+        }
+        lastShown = effectShown(display, host);
+        QTest::qWait(50);
+    }
+    QString list;
+    for (const int effect : failed)
+        list += QString::number(effect) + QLatin1Char(' ');
+    qInfo("failed changes: %s", qPrintable(list));
+    QVERIFY2(failed.size() > 1 && failed.indexOf(failed.last()) < failed.size() - 1,
+             qPrintable(QStringLiteral("no effect was tried again; failed: ") + list));
     QVERIFY(vorlan.isRunning());
     XDestroyWindow(display, host);
     XSync(display, False);

@@ -7,10 +7,11 @@
 # Usage: install-tree.sh BUILD_DIR
 set -uo pipefail
 build="$1"
+# shellcheck source=../checks.sh
+. "$(dirname "$0")/../checks.sh"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck disable=SC2016 # evaluated on exit
+at_exit 'rm -rf "$work"'
 
 # prefix | expected link target from libexec/xscreensaver
 cases=(
@@ -25,7 +26,7 @@ for row in "${cases[@]}"; do
     echo "== cmake --install --prefix $prefix with DESTDIR"
     if ! DESTDIR="$destdir" cmake --install "$build" --prefix "$prefix" >"$work/log" 2>&1; then
         cat "$work/log"
-        fail "install with prefix $prefix failed"
+        fail "install with prefix $prefix"
         continue
     fi
     root="$destdir$prefix"
@@ -43,22 +44,24 @@ for row in "${cases[@]}"; do
         "f share/man/man1/vorlan.1" \
         "f share/xscreensaver/config/vorlan.xml" | sort)"
     actual="$(cd "$root" && find . -mindepth 1 ! -type d -printf '%y %P\n' | sort)"
-    if [ "$actual" != "$expected" ]; then
+    if [ "$actual" = "$expected" ]; then
+        pass "installed files under $prefix: each executable once, the link, the data files"
+    else
         fail "installed files under $prefix differ"
         diff <(echo "$expected") <(echo "$actual")
     fi
 
     link="$root/libexec/xscreensaver/vorlan"
     if [ -L "$link" ]; then
-        [ "$(readlink "$link")" = "$link_target" ] ||
-            fail "link under $prefix points to $(readlink "$link"), not $link_target"
-        [ "$(realpath "$link")" = "$(realpath "$root/bin/vorlan")" ] ||
-            fail "link under $prefix does not resolve to bin/vorlan inside DESTDIR"
+        check "link under $prefix points to $link_target (is: $(readlink "$link"))" \
+            [ "$(readlink "$link")" = "$link_target" ]
+        check "link under $prefix resolves to bin/vorlan inside DESTDIR" \
+            [ "$(realpath "$link")" = "$(realpath "$root/bin/vorlan")" ]
     fi
 
     if command -v desktop-file-validate >/dev/null; then
-        desktop-file-validate "$root/share/applications/screensavers/vorlan.desktop" ||
-            fail "desktop entry does not validate"
+        check "desktop entry under $prefix validates" \
+            desktop-file-validate "$root/share/applications/screensavers/vorlan.desktop"
     else
         fail "desktop-file-validate is missing (package desktop-file-utils)"
     fi
@@ -77,16 +80,15 @@ for row in "${strip_rows[@]}"; do
     # shellcheck disable=SC2086  # the options are several words
     if ! DESTDIR="$destdir" cmake --install "$build" --prefix /usr $options >"$work/log" 2>&1; then
         cat "$work/log"
-        fail "$label failed"
+        fail "$label"
         continue
     fi
     for program in vorlan vorlan-frame; do
         actual=yes
         readelf -S "$destdir/usr/bin/$program" | grep -q '\.symtab' && actual=no
-        [ "$actual" = "$stripped" ] || fail "$program after $label: stripped $actual, not $stripped"
+        check "$program after $label: stripped $stripped (is: $actual)" [ "$actual" = "$stripped" ]
     done
 done
-readelf -S "$build/vorlan" | grep -q '\.symtab' || fail "the build's own vorlan lost its symbols"
+check "the build's own vorlan keeps its symbols" sh -c "readelf -S '$build/vorlan' | grep -q '\.symtab'"
 
-[ "$failures" -eq 0 ] && echo "PASS" || echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+checks_summary

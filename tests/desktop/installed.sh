@@ -7,12 +7,12 @@
 # and the current folder are.
 # shellcheck source=../xserver.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../xserver.sh"
+# shellcheck source=../checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 work=""
-cleanup() {
-    stop_xservers
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck disable=SC2016 # evaluated on exit
+at_exit '[ -z "$work" ] || rm -rf "$work"'
+at_exit stop_xservers
 
 installed_on_display() {
     local build="$1" size="$2"
@@ -21,7 +21,7 @@ installed_on_display() {
     chmod 755 "$work"
     if ! DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
         cat "$work/install.log"
-        echo "FAIL: install"
+        fail "install"
         exit 1
     fi
     probes="$work/probes"
@@ -32,7 +32,7 @@ installed_on_display() {
     # Without -noreset: the server resets when a run's last client is gone, so what one
     # run's programs left on it (properties of the root window) does not reach the next.
     if ! start_xserver "$work" Xvfb -screen 0 "${size}x24" -nolisten tcp 2>&1; then
-        echo "FAIL: Xvfb did not start"
+        fail "Xvfb did not start"
         exit 1
     fi
     display=${xserver_display#:}

@@ -15,7 +15,6 @@ installed_on_display "$build" 1280x1024
 user=()
 [ "$(id -u)" -eq 0 ] && user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 
-failures=0
 # label | XDG_DATA_DIRS | expected exit code of the probe
 rows=(
     "listed from the installed desktop entry|$work/root/usr/share:/usr/share|0"
@@ -34,12 +33,6 @@ for row in "${rows[@]}"; do
             kill $preferences 2>/dev/null; wait $preferences 2>/dev/null
             exit $result' sh "$probes" 2>&1 | grep -v '^dbus-daemon\|SpiRegistry'
     actual=${PIPESTATUS[0]}
-    if [ "$actual" -eq "$expected" ]; then
-        echo "ok   $label"
-    else
-        echo "FAIL $label (probe exit code $actual, not $expected)"
-        failures=$((failures + 1))
-    fi
+    check "$label (probe exit code $actual, expected $expected)" [ "$actual" -eq "$expected" ]
 done
-[ "$failures" -eq 0 ] && echo "PASS" || echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+checks_summary

@@ -26,15 +26,15 @@ fi
 
 # shellcheck source=../../tools/test-env.sh
 . "$here/../../tools/test-env.sh"
-if ! can_make_private_mounts; then
-    echo "FAIL: the installed description file is laid over xscreensaver's in a private mount namespace"
-    exit 1
-fi
 # shellcheck source=installed.sh
 . "$here/installed.sh"
+if ! can_make_private_mounts; then
+    fail "the installed description file is laid over xscreensaver's in a private mount namespace"
+    exit 1
+fi
 installed_on_display "$build" 1920x1080
 installed_xml="$work/root$config_dir/vorlan.xml"
-[ -f "$installed_xml" ] || { echo "FAIL: the install has no $config_dir/vorlan.xml"; exit 1; }
+[ -f "$installed_xml" ] || { fail "the install has no $config_dir/vorlan.xml"; exit 1; }
 
 home="$work/home"
 mkdir -p "$home"
@@ -75,8 +75,9 @@ result=$?
 if [ -n "$screenshots" ]; then
     mkdir -p "$screenshots" && cp "$work"/shots/*.png "$screenshots/"
 fi
+check "xscreensaver's settings program shows vorlan's description and effects" [ "$result" -eq 0 ]
 if [ "$result" -ne 0 ]; then
     echo "--- the settings program's diagnostics"
     grep -v "pref changed" "$home/settings.log" | tail -40
 fi
-exit "$result"
+checks_summary

@@ -11,22 +11,24 @@ vorlan=$1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../xserver.sh
 . "$here/../xserver.sh"
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
 work=$(mktemp -d)
 app_pid=
+# shellcheck disable=SC2016 # evaluated on exit
+at_exit 'rm -rf "$work"'
+at_exit stop_xservers
+# shellcheck disable=SC2016 # evaluated on exit
+at_exit '[ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null'
 
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    stop_xservers
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
+# A failure the next steps cannot go on from.
+stop() {
+    fail "$*"
+    checks_summary
     exit 1
 }
 
-start_xserver "$work" Xvfb -screen 0 1280x1024x24 -nolisten tcp -noreset || fail "Xvfb did not start"
+start_xserver "$work" Xvfb -screen 0 1280x1024x24 -nolisten tcp -noreset || stop "Xvfb did not start"
 DISPLAY=$xserver_display
 export DISPLAY
 
@@ -46,7 +48,7 @@ start() {
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$window" ] || { cat "$work/vorlan.log"; fail "no settings dialog for arguments '$*'"; }
+    [ -n "$window" ] || { cat "$work/vorlan.log"; stop "no settings dialog for arguments '$*'"; }
     # Let the preview start drawing before typing.
     sleep 1
     xdotool windowfocus --sync "$window"
@@ -58,18 +60,16 @@ finish() {
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && fail "vorlan did not end after Escape"
+    kill -0 "$app_pid" 2>/dev/null && stop "vorlan did not end after Escape"
     wait "$app_pid"
     code=$?
     app_pid=
-    [ "$code" -eq 0 ] || fail "exit code $code"
+    check "vorlan ended after Escape with exit code 0 ($code)" [ "$code" -eq 0 ]
 }
 
 expect_stored() {
-    grep -qx "$1" "$config/vorlan.conf" || {
+    check "the stored options hold '$1'" grep -qx "$1" "$config/vorlan.conf" ||
         cat "$config/vorlan.conf"
-        fail "stored options lack '$1'"
-    }
 }
 
 # No argument: third entry, a change every 3 minutes, automatic resolution, a
@@ -110,4 +110,4 @@ xdotool key --delay 150 Down Escape
 finish
 expect_stored "Shader=3"
 
-echo "PASS"
+checks_summary

@@ -1,7 +1,7 @@
 // The settings dialog's live preview under the scale factor 2, in this process: its
 // pixels on screen against an unscaled frame of the same device size and effect time.
 
-#include "WindowGrab.h"
+#include "tests/support/WindowGrab.h"
 #include "app/QtApplication.h"
 #include "dialogs/QtSettings.h"
 #include "render/QtVorlan.h"

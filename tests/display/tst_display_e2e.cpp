@@ -3,8 +3,8 @@
 // with an unscaled 24-bit frame of the same effect at the same effect time; and on
 // displays without OpenGL, a dialog and a saver that keep working.
 
-#include "WindowGrab.h"
-#include "tests/support/ChildFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
@@ -36,67 +36,31 @@ constexpr int exitLimitMsecs = 5000;
 // One vorlan or vorlan-frame process with a folder of its own, at the pinned clock.
 // The scale factors of the test's own environment are not passed on (see ChildFolder):
 // every row says its factors itself.
-class Child
+class Child : public ChildProcess
 {
 public:
     Child(const QString& display, const QStringList& environment, const QByteArray& settings = QByteArray())
         : m_display(display), m_environment(environment)
     {
-        m_folder.writeSettings(settings.isNull()
+        folder().writeSettings(settings.isNull()
                                    ? QByteArray("[General]\nShader=") + effect + "\nManualClose=false\n"
                                    : settings);
-    }
-    ~Child()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
     }
 
     void start(const QString& program, const QStringList& arguments)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_folder.start(m_process, program, arguments, m_display,
-                       QStringList{QStringLiteral("VORLAN_TEST_CLOCK_MSECS=") + pinnedClockMsecs} +
-                           m_environment);
+        ChildProcess::start(program, arguments, m_display,
+                            QStringList{QStringLiteral("VORLAN_TEST_CLOCK_MSECS=") + pinnedClockMsecs} +
+                                m_environment);
     }
     // The ids of the process's visible windows, once `count` of them are mapped.
-    QStringList waitForWindows(int count)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QStringList windows;
-        while (clock.elapsed() < startLimitMsecs && isRunning()) {
-            windows = xdotool(m_display,
-                              {"search", "--onlyvisible", "--pid", QString::number(m_process.processId())})
-                          .split('\n', Qt::SkipEmptyParts);
-            if (windows.size() >= count)
-                break;
-            QTest::qWait(100);
-        }
-        return windows;
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    // True when the process ended normally with code 0 within the limit.
-    bool endsCleanly()
-    {
-        if (isRunning() && !m_process.waitForFinished(exitLimitMsecs)) {
-            qWarning("still running after %d ms", exitLimitMsecs);
-            return false;
-        }
-        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
-            qWarning("ended with status %d, code %d", int(m_process.exitStatus()), m_process.exitCode());
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    QString settingsFile() const { return m_folder.settingsFile(); }
-    QString filePath(const QString& name) const { return m_folder.filePath(name); }
+    QStringList waitForWindows(int count) { return ChildProcess::waitForWindows(count, startLimitMsecs); }
+    bool endsCleanly() { return ChildProcess::endsCleanly(exitLimitMsecs); }
+    QString settingsFile() const { return folder().settingsFile(); }
 
 private:
-    ChildFolder m_folder;
     QString m_display;
     QStringList m_environment;
-    QProcess m_process;
 };
 
 QString describe(int difference)

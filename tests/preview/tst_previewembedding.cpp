@@ -2,6 +2,7 @@
 // virtual X server of its own, drawing into host windows this test creates with Xlib.
 
 #include "tests/support/ChildFolder.h"
+#include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
@@ -181,21 +182,19 @@ bool PreviewEmbeddingTest::waitForEffect(Window preview, int& effectPixels, int&
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < startLimitMsecs) {
-        XImage* image = XGetImage(m_display, preview, area.x(), area.y(), static_cast<unsigned>(area.width()),
-                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
-        if (image) {
-            QSet<unsigned long> seen;
+        const QImage image = grabWindow(m_display, preview, area);
+        if (!image.isNull()) {
+            QSet<QRgb> seen;
             effectPixels = 0;
             for (int y = 0; y < area.height(); ++y) {
                 for (int x = 0; x < area.width(); ++x) {
-                    const unsigned long pixel = XGetPixel(image, x, y) & 0xffffff;
+                    const QRgb pixel = image.pixel(x, y) & 0xffffff;
                     if (pixel != 0 && pixel != hostBackground)
                         ++effectPixels;
                     seen.insert(pixel);
                 }
             }
             colours = seen.size();
-            XDestroyImage(image);
             // Most of the area drawn, in many colours: an image, not a fill.
             if (effectPixels * 2 > area.width() * area.height() && colours >= 64)
                 return true;
@@ -227,13 +226,9 @@ void PreviewEmbeddingTest::start(QProcess& vorlan, const QStringList& arguments,
 
 void PreviewEmbeddingTest::runInput(const QStringList& commands)
 {
-    QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"), commands);
-    QVERIFY2(xdotool.waitForFinished(), "xdotool does not finish");
-    QCOMPARE(xdotool.exitCode(), 0);
+    int exitCode = -1;
+    xdotool(m_displayName, commands, &exitCode);
+    QCOMPARE(exitCode, 0);
 }
 
 void PreviewEmbeddingTest::failWithOutput(QProcess& vorlan, const char* what)
@@ -583,15 +578,15 @@ void PreviewEmbeddingTest::effectSwitchDrawsForOneRun()
     clock.start();
     while (blueShare < 0 && clock.elapsed() < startLimitMsecs) {
         QTest::qWait(100);
-        XImage* image = XGetImage(m_display, preview, 0, 0, hostWidth, hostHeight, AllPlanes, ZPixmap);
-        if (!image)
+        const QImage image = grabWindow(m_display, preview, QRect(0, 0, hostWidth, hostHeight));
+        if (image.isNull())
             continue;
         quint64 blue = 0;
         quint64 all = 0;
         int drawn = 0;
         for (int y = 0; y < hostHeight; ++y) {
             for (int x = 0; x < hostWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y) & 0xffffff;
+                const QRgb pixel = image.pixel(x, y) & 0xffffff;
                 if (pixel == hostBackground)
                     continue;
                 blue += pixel & 0xff;
@@ -599,7 +594,6 @@ void PreviewEmbeddingTest::effectSwitchDrawsForOneRun()
                 drawn += pixel > 0x080808 ? 1 : 0;
             }
         }
-        XDestroyImage(image);
         if (drawn * 4 > hostWidth * hostHeight && all > 0)
             blueShare = double(blue) / double(all);
     }

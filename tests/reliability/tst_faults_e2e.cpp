@@ -4,6 +4,7 @@
 // and no display at all. Each run has its own X server, config folder and log folder.
 
 #include "Sandbox.h"
+#include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
@@ -91,17 +92,6 @@ QByteArray randomBytes(quint32 seed, int size)
     return bytes;
 }
 
-QString runTool(const QString& display, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 class FaultsTest : public QObject
@@ -126,7 +116,6 @@ private:
                const QStringList& extraEnvironment = QStringList());
     QStringList waitForWindows(QProcess& vorlan, int count);
     void expectExit(QProcess& vorlan, const char* what);
-    bool isBlack(const QString& window);
 
     void runSaver(const Sandbox& sandbox, bool otherUser, bool manualClose);
     void runPreview(const Sandbox& sandbox, bool otherUser);
@@ -166,19 +155,10 @@ void FaultsTest::start(QProcess& vorlan, const Sandbox& sandbox, const QStringLi
 
 QStringList FaultsTest::waitForWindows(QProcess& vorlan, int count)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QStringList windows;
-    while (clock.elapsed() < startLimitMsecs && vorlan.state() == QProcess::Running) {
-        windows = runTool(m_server->display(), QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(vorlan.processId())})
-                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (windows.size() >= count)
-            break;
-        QTest::qWait(100);
-    }
-    return windows;
+    return ::waitForWindows(
+        m_server->display(),
+        {QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(vorlan.processId())},
+        count, startLimitMsecs, &vorlan);
 }
 
 void FaultsTest::expectExit(QProcess& vorlan, const char* what)
@@ -193,23 +173,6 @@ void FaultsTest::expectExit(QProcess& vorlan, const char* what)
     QCOMPARE(vorlan.exitCode(), 0);
 }
 
-bool FaultsTest::isBlack(const QString& window)
-{
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(m_display, window.toULong(), &attributes))
-        return false;
-    XImage* image = XGetImage(m_display, window.toULong(), 0, 0, unsigned(attributes.width),
-                              unsigned(attributes.height), AllPlanes, ZPixmap);
-    if (!image)
-        return false;
-    bool black = true;
-    for (int y = 0; y < attributes.height && black; ++y)
-        for (int x = 0; x < attributes.width && black; ++x)
-            black = (XGetPixel(image, x, y) & 0xffffff) == 0;
-    XDestroyImage(image);
-    return black;
-}
-
 // The saver starts, draws, and ends on a key press unless the close policy it read
 // says otherwise.
 void FaultsTest::runSaver(const Sandbox& sandbox, bool otherUser, bool manualClose)
@@ -219,7 +182,7 @@ void FaultsTest::runSaver(const Sandbox& sandbox, bool otherUser, bool manualClo
     const QStringList windows = waitForWindows(vorlan, 1);
     QVERIFY2(!windows.isEmpty(), "the saver shows no window");
     QTest::qWait(500);
-    runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    xdotool(m_server->display(), {QStringLiteral("key"), QStringLiteral("a")});
     if (manualClose) {
         QVERIFY2(!vorlan.waitForFinished(1000), "a key ended a saver whose stored close policy is on");
         vorlan.kill();
@@ -260,9 +223,8 @@ void FaultsTest::runDialog(const Sandbox& sandbox, bool otherUser)
     const QStringList windows = waitForWindows(vorlan, 1);
     QVERIFY2(!windows.isEmpty(), "the settings dialog did not appear");
     QTest::qWait(500);
-    runTool(m_server->display(), QStringLiteral("xdotool"),
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first(), QStringLiteral("key"),
-             QStringLiteral("Escape")});
+    xdotool(m_server->display(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first(),
+                                  QStringLiteral("key"), QStringLiteral("Escape")});
     expectExit(vorlan, "the settings dialog did not end on Escape");
 }
 
@@ -331,8 +293,8 @@ void FaultsTest::damagedSettings_data()
         << int(Damage::Unchanged) << QByteArray("; chosen by hand\n[General]\nManualClose=false\nShader=5\n")
         << 5 << false << false;
     QTest::newRow("a file already holding all three values is not rewritten")
-        << int(Damage::Unchanged) << QByteArray("[General]\nCycleMinutes=15\nManualClose=true\nShader=1\n") << 1
-        << true << false;
+        << int(Damage::Unchanged) << QByteArray("[General]\nCycleMinutes=15\nManualClose=true\nShader=1\n")
+        << 1 << true << false;
 }
 
 void FaultsTest::damagedSettings()
@@ -487,10 +449,10 @@ void FaultsTest::graphicsFaults()
     QVERIFY2(!windows.isEmpty(), "the saver shows no window");
     // Several frames' time: a frame that draws anything would show by now.
     QTest::qWait(1000);
-    QCOMPARE(isBlack(windows.first()), fault);
+    QCOMPARE(isBlack(m_display, windows.first().toULong()), fault);
     // The toolkit has no words for these failures: the log is there, and empty.
     QCOMPARE(QFile::exists(sandbox.logFile()), fault);
-    runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    xdotool(m_server->display(), {QStringLiteral("key"), QStringLiteral("a")});
     expectExit(vorlan, "the saver did not end on a key press");
 }
 
@@ -571,7 +533,7 @@ void FaultsTest::logPlace()
     QVERIFY2(!windows.isEmpty(), "the saver shows no window");
     // Several frames' time: the failed program's log is written before the first.
     QTest::qWait(1000);
-    runTool(m_server->display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    xdotool(m_server->display(), {QStringLiteral("key"), QStringLiteral("a")});
     expectExit(vorlan, "the saver did not end on a key press");
 
     const QString homeLog = QDir(home).filePath(QStringLiteral(".local/state/vorlan/vorlan.log"));

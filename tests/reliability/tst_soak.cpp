@@ -8,6 +8,7 @@
 #include "Sandbox.h"
 #include "tools/XServer.h"
 
+#include "app/Effects.h"
 #include "app/QtApplication.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtSettings.h"
@@ -239,7 +240,7 @@ void SoakTest::saverOnTwoScreens()
 void SoakTest::effectsPastClockLimit_data()
 {
     QTest::addColumn<int>("effect");
-    for (int effect = 0; effect < 8; ++effect)
+    for (int effect = 0; effect < effectCount; ++effect)
         QTest::addRow("effect %d", effect) << effect;
 }
 

@@ -4,12 +4,11 @@
 // shows over the same stretch of time, under the same load, tells whether the
 // automatic one keeps the picture moving where the full one cannot.
 
-#include "tests/display/WindowGrab.h"
-#include "tests/support/ChildFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -21,41 +20,6 @@ namespace {
 const QSize windowSize(800, 600);
 constexpr int heavyEffect = 6;
 constexpr int startLimitMsecs = 60000;
-
-// A vorlan process with a folder of its own, killed if still running.
-class Child
-{
-public:
-    Child() { m_folder.writeSettings("[General]\nShader=0\n"); }
-    ~Child()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool start(const QStringList& arguments, const QString& display)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        return m_folder.start(m_process, VORLAN_EXECUTABLE, arguments, display);
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-
-private:
-    ChildFolder m_folder;
-    QProcess m_process;
-};
-
-struct Connection
-{
-    explicit Connection(const QString& name) : display(XOpenDisplay(name.toLatin1().constData())) {}
-    ~Connection()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-    Display* display;
-};
 
 Window hostWindow(Display* display, int x)
 {
@@ -87,18 +51,20 @@ void ResolutionTest::automaticShowsMorePicturesThanFull()
     XServer server("Xvfb", {"-screen", "0",
                             QStringLiteral("%1x%2x24").arg(2 * windowSize.width()).arg(windowSize.height())});
     QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
-    Connection connection(server.display());
+    X11Connection connection(server.display());
     QVERIFY(connection.display);
     Display* display = connection.display;
     const Window fullHost = hostWindow(display, 0);
     const Window automaticHost = hostWindow(display, windowSize.width());
 
     const QStringList effect{"-effect", QString::number(heavyEffect)};
-    Child full;
-    Child automatic;
-    QVERIFY(full.start(QStringList{"-window-id", QString::number(fullHost), "-resolution", "100"} + effect,
+    ChildProcess full;
+    ChildProcess automatic;
+    QVERIFY(full.start(VORLAN_EXECUTABLE,
+                       QStringList{"-window-id", QString::number(fullHost), "-resolution", "100"} + effect,
                        server.display()));
-    QVERIFY(automatic.start(QStringList{"-window-id", QString::number(automaticHost), "-resolution", "0"} +
+    QVERIFY(automatic.start(VORLAN_EXECUTABLE,
+                            QStringList{"-window-id", QString::number(automaticHost), "-resolution", "0"} +
                                 effect,
                             server.display()));
     QVERIFY2(QTest::qWaitFor([&] { return isLit(display, fullHost) && isLit(display, automaticHost); },

@@ -33,16 +33,8 @@ public:
     // The ids of the saver's visible windows, once `count` of them are mapped.
     QStringList waitForWindows(int count)
     {
-        QElapsedTimer timer;
-        timer.start();
-        QStringList windows;
-        while (timer.elapsed() < 20000 && isRunning()) {
-            windows = xdotool(m_display, {"search", "--onlyvisible", "--class", "vorlan"})
-                          .split('\n', Qt::SkipEmptyParts);
-            if (windows.size() >= count)
-                break;
-            QTest::qWait(100);
-        }
+        const QStringList windows =
+            ::waitForWindows(m_display, {"--onlyvisible", "--class", "vorlan"}, count, 20000, &m_process);
         if (!isRunning())
             qWarning("the saver ended before its windows showed: exit code %d, status %d", exitCode(),
                      int(exitStatus()));

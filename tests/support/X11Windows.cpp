@@ -1,6 +1,8 @@
 #include "tests/support/X11Windows.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 
 #include <X11/Xlib.h>
 
@@ -12,6 +14,14 @@ int ignoreXError(Display*, XErrorEvent*)
 }
 
 } // namespace
+
+X11Connection::X11Connection(const QString& name) : display(XOpenDisplay(name.toLatin1().constData())) {}
+
+X11Connection::~X11Connection()
+{
+    if (display)
+        XCloseDisplay(display);
+}
 
 QList<Window> childWindows(Display* display, Window window)
 {
@@ -45,4 +55,20 @@ QString xdotool(const QString& display, const QStringList& arguments, int* exitC
     if (exitCode)
         *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList waitForWindows(const QString& display, const QStringList& search, int count, int msecs,
+                           const QProcess* running)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QStringList windows;
+    for (;;) {
+        windows = xdotool(display, QStringList{QStringLiteral("search")} + search)
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (windows.size() >= count || clock.elapsed() >= msecs ||
+            (running && running->state() == QProcess::NotRunning))
+            return windows;
+        QTest::qWait(100);
+    }
 }

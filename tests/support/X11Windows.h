@@ -7,11 +7,24 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // Xlib's own names, without its macros, which clash with the toolkit's headers: this
 // header may come before them.
 struct _XDisplay;
 using Display = _XDisplay;
 using Window = unsigned long;
+
+// A connection to the X server `name`, closed with its owner; `display` is null when
+// it could not be opened.
+struct X11Connection
+{
+    explicit X11Connection(const QString& name);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+    Display* display;
+};
 
 // The children of `window`, bottom first; none when the window is gone.
 QList<Window> childWindows(Display* display, Window window);
@@ -25,3 +38,9 @@ void ignoreXErrors();
 // look would come; its standard output, trimmed. `exitCode` gets its exit code (-1
 // when it did not end within ten seconds).
 QString xdotool(const QString& display, const QStringList& arguments, int* exitCode = nullptr);
+
+// Polls `xdotool search` with `search` (its options and pattern, e.g. --class vorlan)
+// until it lists `count` windows; what it lists then, or last when `msecs` pass or
+// `running` (when given) ends first.
+QStringList waitForWindows(const QString& display, const QStringList& search, int count, int msecs,
+                           const QProcess* running = nullptr);

@@ -47,6 +47,14 @@ CONFIGURE
     chmod +x "$work/$source/configure"
 done
 
+# Debian's source package fetched by stand-ins that fetch nothing: apt-get does
+# nothing, and tee and sudo keep the machine's apt sources as they are.
+mkdir -p "$work/apt"
+printf '#!/bin/sh\nexit 0\n' >"$work/apt/apt-get"
+printf '#!/bin/sh\ncat >/dev/null\n' >"$work/apt/tee"
+printf '#!/bin/sh\nexec "$@"\n' >"$work/apt/sudo"
+chmod +x "$work/apt/apt-get" "$work/apt/tee" "$work/apt/sudo"
+
 # name | environment (env arguments) | exit code: 0 or "fail" | text standard error must show
 rows=(
     "the archive is unpacked|VORLAN_QT_MINGW=$work/a/qt VORLAN_QT_MINGW_ARCHIVE=$work/qt.tar.xz|0|unpacking"
@@ -54,6 +62,7 @@ rows=(
     "a missing archive fails|VORLAN_QT_MINGW=$work/b/qt VORLAN_QT_MINGW_ARCHIVE=$work/missing.tar.xz|fail|no such archive"
     "an archive without Qt fails|VORLAN_QT_MINGW=$work/c/qt VORLAN_QT_MINGW_ARCHIVE=$work/not-qt.tar.xz|fail|lib/cmake/Qt5"
     "a build's output goes to its log|VORLAN_QT_MINGW=$work/d/qt VORLAN_QT_MINGW_SOURCE=$work/good VORLAN_QT_MINGW_WORK=$work/d/work|0|output in $work/d/qt5-mingw64-5.15.8-build.log"
+    "no source of the version fetched fails with a word|PATH=$work/apt:$PATH VORLAN_QT_MINGW=$work/f/qt VORLAN_QT_MINGW_WORK=$work/f/work|fail|Debian's qtbase source is not version 5.15.8"
     "a failed build names its log|VORLAN_QT_MINGW=$work/e/qt VORLAN_QT_MINGW_SOURCE=$work/failing VORLAN_QT_MINGW_WORK=$work/e/work STANDIN_FAIL=1|fail|error: stand-in build fails"
 )
 

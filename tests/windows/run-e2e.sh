@@ -6,7 +6,7 @@
 #
 # Usage: tests/windows/run-e2e.sh BUILD_DIR      (BUILD_DIR holds vorlan.scr)
 # Needs wine, wine64, Xvfb, Xephyr, xdotool, ImageMagick and MinGW-w64 (posix).
-# Prints one PASS or FAIL line per check and "N passed, M failed" at the end;
+# Prints one ok or FAIL line per check and "N passed, M failed" at the end;
 # the exit status is non-zero when a check failed.
 set -uo pipefail
 
@@ -40,33 +40,19 @@ shots=${VORLAN_E2E_SHOTS:-}
 
 # shellcheck source=../xserver.sh
 source "$here/../xserver.sh"
+# shellcheck source=../checks.sh
+source "$here/../checks.sh"
 saver_pid=
 preview_rendered=
-cleanup()
+# shellcheck disable=SC2016 # each command is evaluated on exit
 {
-    [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
-    wineserver -k >/dev/null 2>&1
-    stop_xservers
-    rm -rf "$work"
+    at_exit 'rm -rf "$work"'
+    at_exit stop_xservers
+    at_exit 'wineserver -k >/dev/null 2>&1'
+    at_exit '[ -z "$saver_pid" ] || kill "$saver_pid" 2>/dev/null'
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
-passed=0
-failed=0
-check()
-{
-    local what=$1
-    shift
-    if "$@"; then
-        echo "PASS $what"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $what"
-        failed=$((failed + 1))
-    fi
-}
-# Counts the PASS and FAIL lines another program printed, and shows them.
+# Counts the PASS and FAIL lines another program printed, as checks of this script.
 # A FAIL line matching $known_limit is shown as XFAIL and counted apart.
 known=0
 known_limit=
@@ -75,17 +61,17 @@ count_lines()
     local line
     while IFS= read -r line; do
         case $line in
-        PASS*) passed=$((passed + 1)) ;;
-        FAIL*)
+        PASS\ *) pass "${line#PASS }" ;;
+        FAIL\ *)
             if [ -n "$known_limit" ] && [[ $line == *"$known_limit"* ]]; then
-                line="X$line (known Wine 8 limitation, see below)"
+                echo "X$line (known Wine 8 limitation, see below)"
                 known=$((known + 1))
             else
-                failed=$((failed + 1))
+                fail "${line#FAIL }"
             fi
             ;;
+        *) echo "$line" ;;
         esac
-        echo "$line"
     done
 }
 
@@ -247,7 +233,19 @@ picture()
     local file=$work/shots/picture.png
     import -window root -crop "$1" +repage "$file" 2>/dev/null && convert "$file" -format '%#' info:
 }
-differs_from() { local now; now=$(picture "$2") && [ -n "$now" ] && [ "$now" != "$1" ]; }
+# Two pictures read, and the same; a grab that failed (an empty checksum) is no picture.
+same_picture() { [ -n "$1" ] && [ -n "$2" ] && [ "$1" = "$2" ]; }
+# $2 and $3: one picture read twice, and another than $1.
+still_other() { same_picture "$2" "$3" && [ "$2" != "$1" ]; }
+# Sets second and again to two grabs 0.3 s apart; true when they are one drawn picture.
+settled()
+{
+    second=$(picture 800x600+0+0)
+    sleep 0.3
+    again=$(picture 800x600+0+0)
+    same_picture "$second" "$again" && lit 800x600+0+0
+}
+differs_from() { local now; now=$(picture "$2") && [ -n "$1" ] && [ -n "$now" ] && [ "$now" != "$1" ]; }
 
 # Starts the saver with effect 0 stored, CycleMinutes as given (none when empty), the
 # effect clock pinned and the interval shortened to 8 s; checks that it draws, named
@@ -263,6 +261,7 @@ start_changing_saver()
     check "$name: a window appears" [ -n "$(wait_window)" ]
     check "$name: the effect is drawn" wait_for 300 lit 800x600+0+0
     first=$(picture 800x600+0+0)
+    check "$name: its picture is read" [ -n "$first" ]
 }
 
 # CycleMinutes read from the registry: with the interval shortened by the test hook the
@@ -272,13 +271,10 @@ saver_changes()
     local first second again
     start_changing_saver CycleMinutes=1 1
     check "CycleMinutes=1: the picture changes" wait_for 300 differs_from "$first" 800x600+0+0
-    # Past the fade (a second), well before the next change (8 s): a still picture of
-    # another effect.
-    sleep 1.5
-    second=$(picture 800x600+0+0)
-    sleep 0.3
-    again=$(picture 800x600+0+0)
-    check "CycleMinutes=1: another effect shows, still" [ "$second" = "$again" -a "$second" != "$first" ]
+    # Past the fade (a second, more on a busy machine), well before the next change
+    # (8 s): a still picture of another effect, drawn.
+    wait_for 12 settled
+    check "CycleMinutes=1: another effect shows, still" still_other "$first" "$second" "$again"
     check "CycleMinutes=1: and it is drawn" lit 800x600+0+0
     shot saver-changed
     xdotool key a
@@ -288,7 +284,7 @@ saver_changes()
 
     start_changing_saver "no CycleMinutes" ""
     sleep 10
-    check "no CycleMinutes: the same picture after more than an interval" same "$(picture 800x600+0+0)" "$first"
+    check "no CycleMinutes: the same picture after more than an interval" same_picture "$(picture 800x600+0+0)" "$first"
     xdotool key a
     saver_exit 150
     stop_saver
@@ -556,7 +552,8 @@ check "preview host built" x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -We
 echo "== one monitor (Xvfb 800x600)"
 # -noreset: Wine's programs come and go, and the server must not reset between them.
 if ! start_xserver "$work" Xvfb -screen 0 800x600x24 -nolisten tcp -noreset; then
-    echo "FAIL Xvfb did not start"
+    fail "Xvfb did not start"
+    checks_summary
     exit 1
 fi
 outer=$xserver_display
@@ -592,5 +589,4 @@ if [ "$known" -gt 0 ]; then
     echo "$known known failure(s), not counted: Wine 8 does not copy an OpenGL child window into a"
     echo "top-level window of another process, so the preview cannot show inside the host there."
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

@@ -13,7 +13,7 @@
 # tools/test-windows.sh makes it; the packaging script configures and builds in it)
 # Needs wine, wine64, Xvfb, xdotool, nsis, zip, unzip, icoutils, git; diffoscope to
 # show what differs when the builds do not match.
-# Prints one PASS or FAIL line per check and "N passed, M failed" at the end; the exit
+# Prints one ok or FAIL line per check and "N passed, M failed" at the end; the exit
 # status is non-zero when a check failed.
 set -uo pipefail
 
@@ -24,6 +24,8 @@ fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../xserver.sh
 source "$root/tests/xserver.sh"
+# shellcheck source=../checks.sh
+source "$root/tests/checks.sh"
 mkdir -p "$1"
 build=$(cd "$1" && pwd)
 started_at=$(date +%s)
@@ -44,30 +46,13 @@ unset QT_QPA_PLATFORM
 
 clone_pid=
 saver_pid=
-cleanup()
+# shellcheck disable=SC2016 # each command is evaluated on exit
 {
-    [ -z "$saver_pid" ] || kill "$saver_pid" 2>/dev/null
-    [ -z "$clone_pid" ] || { kill -- -"$clone_pid" 2>/dev/null; wait "$clone_pid" 2>/dev/null; }
-    wineserver -k >/dev/null 2>&1
-    stop_xservers
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-passed=0
-failed=0
-check()
-{
-    local what=$1
-    shift
-    if "$@"; then
-        echo "PASS $what"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $what"
-        failed=$((failed + 1))
-    fi
+    at_exit 'rm -rf "$work"'
+    at_exit stop_xservers
+    at_exit 'wineserver -k >/dev/null 2>&1'
+    at_exit '[ -z "$clone_pid" ] || { kill -- -"$clone_pid" 2>/dev/null; wait "$clone_pid" 2>/dev/null; }'
+    at_exit '[ -z "$saver_pid" ] || kill "$saver_pid" 2>/dev/null'
 }
 same() { [ "$1" = "$2" ]; }
 elapsed() { echo "$(($(date +%s) - started_at)) s"; }
@@ -93,7 +78,7 @@ echo "== the release files from $build ($(elapsed))"
 if ! "$root/tools/package-windows.sh" "$build" "$dist" >"$work/package.log" 2>&1; then
     tail -n 30 "$work/package.log"
     check "tools/package-windows.sh made the release files" false
-    echo "$passed passed, $failed failed"
+    checks_summary
     exit 1
 fi
 check "tools/package-windows.sh made $name-setup.exe ($(stat -c %s "$setup") bytes) and $name.zip ($(stat -c %s "$zip_file") bytes)" \
@@ -133,6 +118,7 @@ check "the installer's version sheet names vorlan, version $version" same "$prod
 echo "== Wine on a private X server ($(elapsed))"
 if ! start_xserver "$work" Xvfb -screen 0 1024x768x24 -nolisten tcp; then
     check "Xvfb started" false
+    checks_summary
     exit 1
 fi
 export DISPLAY=$xserver_display
@@ -397,5 +383,4 @@ for pair in "$build/vorlan.scr|$work/elsewhere/build/vorlan.scr" \
 done
 
 echo "run time: $(elapsed)"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

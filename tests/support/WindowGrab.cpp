@@ -1,4 +1,4 @@
-#include "WindowGrab.h"
+#include "tests/support/WindowGrab.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -52,20 +52,15 @@ QImage grabWindow(Display* display, Window window, const QRect& area)
 
 bool isBlack(Display* display, Window window)
 {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes))
+    const QImage grab = grabWindow(display, window);
+    if (grab.isNull())
         return false;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return false;
-    const unsigned long black = BlackPixel(display, DefaultScreen(display));
-    bool allBlack = true;
-    for (int y = 0; y < attributes.height && allBlack; ++y)
-        for (int x = 0; x < attributes.width && allBlack; ++x)
-            allBlack = XGetPixel(image, x, y) == black;
-    XDestroyImage(image);
-    return allBlack;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x) {
+            if ((grab.pixel(x, y) & 0xffffff) != 0)
+                return false;
+        }
+    return true;
 }
 
 int largestDifference(const QImage& reference, const QImage& grab, int bitsCut)

@@ -1,6 +1,7 @@
 #pragma once
 
-// What an X server shows in a window, read back for the display tests' comparisons.
+// What an X server shows in a window, read back for the end-to-end tests' comparisons.
+// The one place the tests read a window's pixels.
 
 #include <QImage>
 #include <QRect>
@@ -14,7 +15,7 @@ using Window = unsigned long;
 // the visual's masks: channels of fewer bits come with their low bits zero.
 QImage grabWindow(Display* display, Window window, const QRect& area = QRect());
 
-// True when every pixel of the window is the screen's black pixel.
+// True when every pixel of the window is black; false for a window that cannot be read.
 bool isBlack(Display* display, Window window);
 
 // The largest difference of one channel between two pictures; INT_MAX when their
