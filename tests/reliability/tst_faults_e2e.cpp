@@ -590,12 +590,13 @@ void FaultsTest::infoWithoutDisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("output");
 
-    const QString usage = QStringLiteral("Usage: vorlan [/c]\n"
-                                         "       vorlan /s\n"
-                                         "       vorlan /p HANDLE\n"
-                                         "       vorlan -root [-window-id ID] [-effect N] [-cycle MINUTES]\n"
-                                         "       vorlan -window-id ID [-root] [-effect N] [-cycle MINUTES]\n"
-                                         "       vorlan --help | --version\n");
+    const QString usage = QStringLiteral(
+        "Usage: vorlan [/c]\n"
+        "       vorlan /s\n"
+        "       vorlan /p HANDLE\n"
+        "       vorlan -root [-window-id ID] [-effect N] [-cycle MINUTES] [-resolution PERCENT]\n"
+        "       vorlan -window-id ID [-root] [-effect N] [-cycle MINUTES] [-resolution PERCENT]\n"
+        "       vorlan --help | --version\n");
     QTest::newRow("--help prints the usage") << QStringList{QStringLiteral("--help")} << usage;
     QTest::newRow("--help before X11 switches")
         << QStringList{QStringLiteral("--help"), QStringLiteral("-root"), QStringLiteral("-effect"),
