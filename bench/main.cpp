@@ -511,10 +511,10 @@ void measureResolutions(const QVector<QSize>& sizes, const QVector<int>& effects
 {
     if (sizes.isEmpty() || effects.isEmpty())
         return;
-    std::printf("\n## Resolution\n\n"
-                "| Effect | Size | ms at 100 %% | ms at 50 %% | ms at 25 %% | Automatic settles at | "
-                "its frame, ms | settled after, s |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf("\n## Resolution\n");
     for (const QSize& size : sizes) {
+        std::printf("\n| Effect | Size | ms at 100 %% | ms at 50 %% | ms at 25 %% | Automatic settles at | "
+                    "its frame, ms | settled after, s |\n|---|---|---|---|---|---|---|---|\n");
         QVector<double> halfRatios;
         QVector<double> quarterRatios;
         for (const int effect : effects) {
@@ -555,7 +555,7 @@ void measureResolutions(const QVector<QSize>& sizes, const QVector<int>& effects
     QtResolutionProbe probe(largest, 3);
     probe.setResolution(lowestResolution);
     const double stretchMs = probe.timeStretch(QtVorlan::scaledPixels(largest, 50), 20);
-    std::printf("The stretch alone, a %s picture over the whole %s window: %s ms a frame.\n",
+    std::printf("\nThe stretch alone, a %s picture over the whole %s window: %s ms a frame.\n",
                 qPrintable(sizeText(QtVorlan::scaledPixels(largest, 50))), qPrintable(sizeText(largest)),
                 qPrintable(number(stretchMs, 2)));
     std::fflush(stdout);
