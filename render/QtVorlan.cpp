@@ -231,7 +231,7 @@ void QtVorlan::timerEvent(QTimerEvent* event)
     if (event->timerId() == m_lookTimer.timerId()) {
         // Read here alone, so at most once a look.
         if (m_watchesDisplayPower && !m_toldDisplayPower)
-            m_sight.setDisplayPower(platform::displayPower());
+            m_sight.setDisplayPower(readDisplayPower());
         lookAgain();
         return;
     }

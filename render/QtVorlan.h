@@ -129,6 +129,8 @@ protected:
     // Follows the display's power too: told by the system where it tells (Windows),
     // otherwise read at each look.
     void watchDisplayPower() { m_watchesDisplayPower = true; }
+    // The display's power as read at a look, where the system does not tell it.
+    virtual platform::DisplayPower readDisplayPower() const { return platform::displayPower(); }
 
 private:
     void loadProgram();
