@@ -76,7 +76,8 @@ public:
     static constexpr int fadeMsecs = 450;
     static constexpr int blackMsecs = 100;
 
-    // False while nobody can see the widget and it asks for no frames.
+    // False while the widget asks for no frames: before its first context, and while
+    // nobody can see it.
     bool isDrawing() const { return m_frameTimer != 0; }
 
     // True once the current effect program is compiled, linked and bound.
