@@ -230,7 +230,7 @@ void QtVorlan::timerEvent(QTimerEvent* event)
     QOpenGLWidget::timerEvent(event);
     if (event->timerId() == m_lookTimer.timerId()) {
         // Read here alone, so at most once a look.
-        if (m_watchesDisplayPower && !m_toldDisplayPower)
+        if (m_watchesDisplayPower)
             m_sight.setDisplayPower(readDisplayPower());
         lookAgain();
         return;
@@ -241,8 +241,11 @@ void QtVorlan::timerEvent(QTimerEvent* event)
 void QtVorlan::showEvent(QShowEvent* event)
 {
     QOpenGLWidget::showEvent(event);
-    if (m_watchesDisplayPower && !m_toldDisplayPower)
-        m_toldDisplayPower = platform::watchDisplayPower(winId());
+    if (m_watchesDisplayPower && !m_displayPowerRegistered) {
+        // Where the registration fails, nothing is told and nothing changes.
+        platform::watchDisplayPower(winId());
+        m_displayPowerRegistered = true;
+    }
     m_lookTimer.start(lookIntervalMsecs, Qt::CoarseTimer, this);
     lookAgain();
 }
@@ -267,11 +270,18 @@ bool QtVorlan::nativeEvent(const QByteArray& eventType, void* message, long* res
 {
     const bool handled = QOpenGLWidget::nativeEvent(eventType, message, result);
     const platform::DisplayPower power = platform::displayPowerFromMessage(message);
-    if (power != platform::DisplayPower::Unknown) {
-        m_sight.setDisplayPower(power);
+    if (power != platform::DisplayPower::Unknown && m_watchesDisplayPower) {
+        m_toldDisplayPower = power;
+        m_sight.setDisplayPower(readDisplayPower());
         lookAgain();
     }
     return handled;
+}
+
+platform::DisplayPower QtVorlan::readDisplayPower() const
+{
+    return m_toldDisplayPower != platform::DisplayPower::Unknown ? m_toldDisplayPower
+                                                                 : platform::displayPower();
 }
 
 void QtVorlan::lookAgain()

@@ -130,8 +130,8 @@ protected:
     // Follows the display's power too: told by the system where it tells (Windows),
     // otherwise read at each look.
     void watchDisplayPower() { m_watchesDisplayPower = true; }
-    // The display's power as read at a look, where the system does not tell it.
-    virtual platform::DisplayPower readDisplayPower() const { return platform::displayPower(); }
+    // The display's power at a look: as the system last told it (Windows), or read now.
+    virtual platform::DisplayPower readDisplayPower() const;
 
 private:
     void loadProgram();
@@ -161,7 +161,8 @@ private:
     Sight m_sight;
     QBasicTimer m_lookTimer;
     bool m_watchesDisplayPower = false;
-    bool m_toldDisplayPower = false; // the system tells the display's power by message
+    bool m_displayPowerRegistered = false;
+    platform::DisplayPower m_toldDisplayPower = platform::DisplayPower::Unknown;
     // Owned here and, as every owned object, parented to the widget too. The destructor
     // deletes the program first, then the geometry, with the context current.
     std::unique_ptr<QtGeometrySquare> m_geometry;
