@@ -38,6 +38,34 @@ bool windowExists(NativeWindow window);
 bool windowInside(NativeWindow window, NativeWindow host);
 // The desktop's root window (the screen a screensaver may draw into).
 NativeWindow rootWindow();
+// True while `window` and every window above it are shown: none unmapped or
+// minimised. False when it cannot be read.
+bool windowViewable(NativeWindow window);
+
+// What the display's power is known to be. Dimmed still shows a picture; Unknown
+// (nothing to ask, nothing heard yet) counts as on.
+enum class DisplayPower
+{
+    Unknown,
+    On,
+    Dimmed,
+    Off,
+};
+// The display's power as read now: on X11 from the DPMS extension, Unknown where the
+// server has none. Windows tells it by message instead (displayPowerFromMessage).
+DisplayPower displayPower();
+// X11 only: the power that the DPMS extension's replies give, DPMSCapable's answer
+// and DPMSInfo's power level and state. A disabled DPMS leaves the monitor on.
+DisplayPower displayPowerFromDpms(bool capable, unsigned powerLevel, bool enabled);
+// Asks the system to send `window` the console display state as it changes (Windows);
+// false where that is not done, and nothing changes then.
+bool watchDisplayPower(NativeWindow window);
+// The display power that a native window message announces (a Windows MSG); Unknown
+// for any other message, and everywhere on X11.
+DisplayPower displayPowerFromMessage(const void* nativeMessage);
+// Windows only: the same from the message's parts, WM_POWERBROADCAST with PBT_POWERSETTINGCHANGE
+// and a POWERBROADCAST_SETTING for the console display state at `setting`.
+DisplayPower displayPowerFromBroadcast(unsigned message, std::uintptr_t wParam, const void* setting);
 
 // Installed memory in KiB.
 std::uint64_t installedMemoryKiB();

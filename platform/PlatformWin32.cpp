@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -75,6 +77,55 @@ bool windowInside(NativeWindow window, NativeWindow host)
 NativeWindow rootWindow()
 {
     return reinterpret_cast<std::uintptr_t>(GetDesktopWindow());
+}
+
+bool windowViewable(NativeWindow window)
+{
+    const HWND handle = toHandle(window);
+    // A minimised window keeps its visible style; the minimised one is the top-level.
+    return IsWindowVisible(handle) && !IsIconic(GetAncestor(handle, GA_ROOT));
+}
+
+DisplayPower displayPower()
+{
+    return DisplayPower::Unknown;
+}
+
+bool watchDisplayPower(NativeWindow window)
+{
+    // The registration lives as long as the window, which is the process's.
+    return RegisterPowerSettingNotification(toHandle(window), &GUID_CONSOLE_DISPLAY_STATE,
+                                            DEVICE_NOTIFY_WINDOW_HANDLE) != nullptr;
+}
+
+DisplayPower displayPowerFromBroadcast(unsigned message, std::uintptr_t wParam, const void* setting)
+{
+    if (message != WM_POWERBROADCAST || wParam != PBT_POWERSETTINGCHANGE || !setting)
+        return DisplayPower::Unknown;
+    const auto* broadcast = static_cast<const POWERBROADCAST_SETTING*>(setting);
+    if (broadcast->PowerSetting != GUID_CONSOLE_DISPLAY_STATE || broadcast->DataLength < sizeof(DWORD))
+        return DisplayPower::Unknown;
+    DWORD state = 0;
+    std::memcpy(&state, broadcast->Data, sizeof state);
+    switch (state) {
+    case 0:
+        return DisplayPower::Off;
+    case 1:
+        return DisplayPower::On;
+    case 2:
+        return DisplayPower::Dimmed;
+    default:
+        return DisplayPower::Unknown;
+    }
+}
+
+DisplayPower displayPowerFromMessage(const void* nativeMessage)
+{
+    if (!nativeMessage)
+        return DisplayPower::Unknown;
+    const MSG* message = static_cast<const MSG*>(nativeMessage);
+    return displayPowerFromBroadcast(message->message, message->wParam,
+                                     reinterpret_cast<const void*>(message->lParam));
 }
 
 std::uint64_t installedMemoryKiB()

@@ -6,6 +6,7 @@
 #include "platform/MemoryDevice.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
@@ -194,6 +195,65 @@ NativeWindow rootWindow()
 {
     Display* connection = display();
     return connection ? DefaultRootWindow(connection) : 0;
+}
+
+bool windowViewable(NativeWindow window)
+{
+    // The server folds the ancestors in: a mapped window under an unmapped one is
+    // IsUnviewable.
+    XWindowAttributes attributes{};
+    return windowAttributes(window, attributes) && attributes.map_state == IsViewable;
+}
+
+DisplayPower displayPowerFromDpms(bool capable, unsigned powerLevel, bool enabled)
+{
+    if (!capable)
+        return DisplayPower::Unknown;
+    if (!enabled)
+        return DisplayPower::On;
+    switch (powerLevel) {
+    case DPMSModeOn:
+        return DisplayPower::On;
+    case DPMSModeStandby:
+    case DPMSModeSuspend:
+    case DPMSModeOff:
+        return DisplayPower::Off;
+    default:
+        return DisplayPower::Unknown;
+    }
+}
+
+DisplayPower displayPower()
+{
+    Display* connection = display();
+    if (!connection)
+        return DisplayPower::Unknown;
+    // Asked once: a server has the extension or not for its whole life.
+    static const bool present = [connection] {
+        int event = 0;
+        int error = 0;
+        return DPMSQueryExtension(connection, &event, &error) != 0;
+    }();
+    if (!present)
+        return DisplayPower::Unknown;
+    ErrorTrap trap(connection);
+    const bool capable = DPMSCapable(connection) != 0;
+    CARD16 level = DPMSModeOn;
+    BOOL enabled = False;
+    const bool read = capable && DPMSInfo(connection, &level, &enabled) != 0;
+    if (trap.failed())
+        return DisplayPower::Unknown;
+    return displayPowerFromDpms(capable && read, level, enabled != 0);
+}
+
+bool watchDisplayPower(NativeWindow)
+{
+    return false;
+}
+
+DisplayPower displayPowerFromMessage(const void*)
+{
+    return DisplayPower::Unknown;
 }
 
 std::uint64_t installedMemoryKiB()

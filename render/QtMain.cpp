@@ -13,6 +13,8 @@ QtMain::QtMain(QWidget* parent) : QtVorlan(parent)
     setObjectName(QStringLiteral("QtMain"));
     setCursor(Qt::BlankCursor);
     setAttribute(Qt::WA_MouseTracking);
+    // A monitor that power management has turned off shows nothing.
+    watchDisplayPower();
 }
 
 void QtMain::quitUnlessManualClose()

@@ -25,6 +25,8 @@ QtPreview::QtPreview(platform::NativeWindow parentWindow, QWidget* parent)
     move(0, 0);
     fitParentWindow();
 
+    // Told the display's power where the system tells it.
+    watchDisplayPower();
     m_followTimer = std::make_unique<QTimer>(this);
     connect(m_followTimer.get(), &QTimer::timeout, this, &QtPreview::followParentWindow);
 }
@@ -43,13 +45,18 @@ void QtPreview::showEvent(QShowEvent* event)
 }
 
 // The host destroying its window destroys the preview's with it; the host's id alone
-// proves nothing, since the window system may hand it to a new window at once.
+// proves nothing, since the window system may hand it to a new window at once. This
+// goes on while the preview draws nothing, so that a hidden host's end is noticed too.
 void QtPreview::followParentWindow()
 {
     if (!platform::windowInside(m_window, m_parentWindow)) {
         QCoreApplication::quit();
         return;
     }
+    // The preview's own window is viewable only while the host and every window above
+    // it are.
+    sight().setHostViewable(platform::windowViewable(m_window));
+    lookAgain();
     fitParentWindow();
 }
 

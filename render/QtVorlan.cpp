@@ -6,6 +6,7 @@
 #include "render/QtOpenGLShaderProgram.h"
 #include "render/QtStretchBuffer.h"
 
+#include <QHideEvent>
 #include <QOpenGLContext>
 #include <QTimerEvent>
 #include <QVector2D>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int frameIntervalMsecs = 25;
+// How often an unseen widget looks whether it can be seen again (and a seen one whether
+// the display still shows it): a stopped effect resumes within this.
+constexpr int lookIntervalMsecs = 1000;
 constexpr int samplesPerPixel = 4;
 
 } // namespace
@@ -228,7 +232,79 @@ void QtVorlan::saveSettings() const
 void QtVorlan::timerEvent(QTimerEvent* event)
 {
     QOpenGLWidget::timerEvent(event);
+    if (event->timerId() == m_lookTimer.timerId()) {
+        // Read here alone, so at most once a look.
+        if (m_watchesDisplayPower)
+            m_sight.setDisplayPower(readDisplayPower());
+        lookAgain();
+        return;
+    }
     update();
+}
+
+void QtVorlan::showEvent(QShowEvent* event)
+{
+    QOpenGLWidget::showEvent(event);
+    if (m_watchesDisplayPower && !m_displayPowerRegistered) {
+        // Where the registration fails, nothing is told and nothing changes.
+        platform::watchDisplayPower(winId());
+        m_displayPowerRegistered = true;
+    }
+    m_lookTimer.start(lookIntervalMsecs, Qt::CoarseTimer, this);
+    lookAgain();
+}
+
+void QtVorlan::hideEvent(QHideEvent* event)
+{
+    QOpenGLWidget::hideEvent(event);
+    // Hidden by the program it stays hidden; hidden by the system (minimised) it looks on.
+    if (!event->spontaneous())
+        m_lookTimer.stop();
+    lookAgain();
+}
+
+void QtVorlan::changeEvent(QEvent* event)
+{
+    QOpenGLWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        lookAgain();
+}
+
+bool QtVorlan::nativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+    const bool handled = QOpenGLWidget::nativeEvent(eventType, message, result);
+    const platform::DisplayPower power = platform::displayPowerFromMessage(message);
+    if (power != platform::DisplayPower::Unknown && m_watchesDisplayPower) {
+        m_toldDisplayPower = power;
+        m_sight.setDisplayPower(readDisplayPower());
+        lookAgain();
+    }
+    return handled;
+}
+
+platform::DisplayPower QtVorlan::readDisplayPower() const
+{
+    return m_toldDisplayPower != platform::DisplayPower::Unknown ? m_toldDisplayPower
+                                                                 : platform::displayPower();
+}
+
+void QtVorlan::lookAgain()
+{
+    // A minimised window and the children of one count as not shown.
+    m_sight.setShown(isVisible() && !window()->isMinimized());
+    if (!m_sight.isSeen()) {
+        if (m_frameTimer != 0)
+            killTimer(m_frameTimer);
+        m_frameTimer = 0;
+    } else if (m_frameTimer == 0 && m_contextMade) {
+        startFrames();
+        update();
+    }
+}
+
+void QtVorlan::startFrames()
+{
+    m_frameTimer = startTimer(frameIntervalMsecs, Qt::CoarseTimer);
 }
 
 QSize QtVorlan::preferredSize(const QSize& minimum)
@@ -284,8 +360,9 @@ void QtVorlan::initializeGL()
     setupProjection();
     // The toolkit calls this again for a new context (the widget moved to another
     // window); the frame timer still runs then.
-    if (m_frameTimer == 0)
-        m_frameTimer = startTimer(frameIntervalMsecs, Qt::CoarseTimer);
+    m_contextMade = true;
+    if (m_frameTimer == 0 && m_sight.isSeen())
+        startFrames();
 }
 
 void QtVorlan::releaseContextObjects()

@@ -2,7 +2,9 @@
 
 #include "app/AutoResolution.h"
 #include "app/Effects.h"
+#include "app/Sight.h"
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -30,6 +32,9 @@ class QtStretchBuffer;
 // change begins; its first draw, where a software renderer generates its code (up to a
 // second and more), is made while the picture is black, and the fade in starts after
 // it, so the fades run as smoothly as the effects' own frames.
+//
+// While nobody can see the widget (Sight) it asks for no frames; it looks again every
+// second and, once seen, draws a frame at once. The effect clock is never paused.
 class QtVorlan : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
@@ -72,6 +77,10 @@ public:
     static constexpr int fadeMsecs = 450;
     static constexpr int blackMsecs = 100;
 
+    // False while the widget asks for no frames: before its first context, and while
+    // nobody can see it.
+    bool isDrawing() const { return m_frameTimer != 0; }
+
     // True once the current effect program is compiled, linked and bound.
     bool isProgramLinked() const;
 
@@ -99,6 +108,10 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
@@ -110,6 +123,16 @@ protected:
     // Binds the smaller picture, `pixels` large, for drawing; false where it cannot be
     // made, and the frame is then drawn at every pixel.
     virtual bool bindStretchBuffer(const QSize& pixels);
+
+    // What is known of who can see the widget; lookAgain() acts on it.
+    Sight& sight() { return m_sight; }
+    // Starts or stops asking for frames as the sight says.
+    void lookAgain();
+    // Follows the display's power too: told by the system where it tells (Windows),
+    // otherwise read at each look.
+    void watchDisplayPower() { m_watchesDisplayPower = true; }
+    // The display's power at a look: as the system last told it (Windows), or read now.
+    virtual platform::DisplayPower readDisplayPower() const;
 
 private:
     void loadProgram();
@@ -131,9 +154,16 @@ private:
     bool beginScaled(const QSize& windowPixels);
     // Hands what the frame just shown cost to the automatic resolution.
     void noteFrameCost();
+    void startFrames();
 
     int m_shader = 0;
-    int m_frameTimer = 0; // the timer's id, 0 before the first context
+    int m_frameTimer = 0; // the timer's id, 0 before the first context and while unseen
+    bool m_contextMade = false;
+    Sight m_sight;
+    QBasicTimer m_lookTimer;
+    bool m_watchesDisplayPower = false;
+    bool m_displayPowerRegistered = false;
+    platform::DisplayPower m_toldDisplayPower = platform::DisplayPower::Unknown;
     // Owned here and, as every owned object, parented to the widget too. The destructor
     // deletes the program first, then the geometry, with the context current.
     std::unique_ptr<QtGeometrySquare> m_geometry;

@@ -10,7 +10,7 @@ set_name="${1:-test}"
 # (xvfb-run) for a machine without a display.
 run_packages=(
     cmake make g++ pkg-config
-    qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
+    qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
     xvfb xauth
 )
 

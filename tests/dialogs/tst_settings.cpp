@@ -264,6 +264,7 @@ private slots:
     void resolutionRowShowsTheStore_data();
     void resolutionRowShowsTheStore();
     void aboutOpensOverTheSettingsAndClosesAlone();
+    void minimisedDialogDrawsNoPreview();
     // Last: the Close button ends every event loop of the process.
     void closingStoresTheLastChoice_data();
     void closingStoresTheLastChoice();
@@ -379,6 +380,29 @@ void SettingsTest::selectingAnEntrySwitchesThePreview_data()
     QTest::newRow("from a missing program to effect 0") << 12 << 0;
     QTest::newRow("effect 0 to effect 3") << 0 << 3;
     QTest::newRow("effect 0 to effect 7") << 0 << 7;
+}
+
+// Minimised, the dialog's live preview asks for no frames; restored, it draws again.
+void SettingsTest::minimisedDialogDrawsNoPreview()
+{
+    writeStore(0, false);
+    QtSettings dialog;
+    QVERIFY(showWithPreview(dialog));
+    QtVorlan* preview = previewOf(dialog);
+    QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
+    QVERIFY(frames.wait(10000));
+    QVERIFY(preview->isDrawing());
+
+    dialog.showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isDrawing(), 5000);
+    // A frame asked for before may still come; none after it.
+    QTest::qWait(250);
+    frames.clear();
+    QVERIFY(!frames.wait(1000));
+
+    dialog.showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isDrawing(), 5000);
+    QVERIFY(frames.wait(10000));
 }
 
 void SettingsTest::selectingAnEntrySwitchesThePreview()

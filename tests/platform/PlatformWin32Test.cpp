@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -333,6 +334,89 @@ void testProcessorBrand()
 
 } // namespace
 
+// Viewable as the preview asks it: hidden or minimised windows above count too.
+void testWindowViewable()
+{
+    const HWND frame = createWindow(WS_OVERLAPPEDWINDOW, 0, 0, 200, 150);
+    const HWND pane = createWindow(WS_CHILD, 0, 0, 100, 80, frame);
+    const HWND inner = createWindow(WS_CHILD, 0, 0, 50, 40, pane);
+    check::beginCase("viewable: every window shown");
+    CHECK(platform::windowViewable(id(inner)));
+    check::beginCase("viewable: the window's parent hidden");
+    ShowWindow(pane, SW_HIDE);
+    CHECK(!platform::windowViewable(id(inner)));
+    ShowWindow(pane, SW_SHOWNA);
+    check::beginCase("viewable: the top-level minimised");
+    ShowWindow(frame, SW_MINIMIZE);
+    CHECK(!platform::windowViewable(id(inner)));
+    check::beginCase("viewable: restored");
+    ShowWindow(frame, SW_RESTORE);
+    CHECK(platform::windowViewable(id(inner)));
+    DestroyWindow(frame);
+    check::beginCase("viewable: a destroyed window is not");
+    CHECK(!platform::windowViewable(id(inner)));
+}
+
+// The console display state as the system sends it: WM_POWERBROADCAST with
+// PBT_POWERSETTINGCHANGE and a POWERBROADCAST_SETTING, posted to a window and read
+// back from the message queue as the toolkit hands it on.
+void testDisplayPowerMessages()
+{
+    using platform::DisplayPower;
+    struct Setting
+    {
+        GUID guid;
+        DWORD length;
+        DWORD state;
+    };
+    static_assert(offsetof(POWERBROADCAST_SETTING, Data) == offsetof(Setting, state),
+                  "the setting's data follows its length");
+    struct Row
+    {
+        const char* name;
+        UINT message;
+        WPARAM event;
+        GUID guid;
+        DWORD length;
+        DWORD state;
+        DisplayPower power;
+    };
+    const GUID otherSetting = GUID_ACDC_POWER_SOURCE;
+    const Row rows[] = {
+        {"display off", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, GUID_CONSOLE_DISPLAY_STATE, 4, 0,
+         DisplayPower::Off},
+        {"display on", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, GUID_CONSOLE_DISPLAY_STATE, 4, 1,
+         DisplayPower::On},
+        {"display dimmed", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, GUID_CONSOLE_DISPLAY_STATE, 4, 2,
+         DisplayPower::Dimmed},
+        {"a state the system does not define", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+         GUID_CONSOLE_DISPLAY_STATE, 4, 3, DisplayPower::Unknown},
+        {"another power setting", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, otherSetting, 4, 0,
+         DisplayPower::Unknown},
+        {"data too short for a state", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, GUID_CONSOLE_DISPLAY_STATE,
+         2, 0, DisplayPower::Unknown},
+        {"another power event", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, GUID_CONSOLE_DISPLAY_STATE, 4, 0,
+         DisplayPower::Unknown},
+        {"another message", WM_USER, PBT_POWERSETTINGCHANGE, GUID_CONSOLE_DISPLAY_STATE, 4, 0,
+         DisplayPower::Unknown},
+    };
+    const HWND window = createWindow(WS_OVERLAPPEDWINDOW, 0, 0, 100, 80);
+    for (const Row& row : rows) {
+        check::beginCase(std::string("display power: ") + row.name);
+        const Setting setting{row.guid, row.length, row.state};
+        CHECK(platform::displayPowerFromBroadcast(row.message, row.event, &setting) == row.power);
+        PostMessageW(window, row.message, row.event, reinterpret_cast<LPARAM>(&setting));
+        MSG message{};
+        CHECK(PeekMessageW(&message, window, row.message, row.message, PM_REMOVE));
+        CHECK(platform::displayPowerFromMessage(&message) == row.power);
+    }
+    check::beginCase("display power: no message");
+    CHECK(platform::displayPowerFromMessage(nullptr) == DisplayPower::Unknown);
+    CHECK(platform::displayPowerFromBroadcast(WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, nullptr) ==
+          DisplayPower::Unknown);
+    DestroyWindow(window);
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--host") == 0)
@@ -343,6 +427,8 @@ int main(int argc, char** argv)
     testKilledHost();
     testWindowInside();
     testIdsThatNameNoWindow();
+    testWindowViewable();
+    testDisplayPowerMessages();
     testMemory();
     testCounters();
     testProcessorBrand();

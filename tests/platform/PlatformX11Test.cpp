@@ -9,6 +9,7 @@
 #include "platform/ProcessorSpeed.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 #if defined(__x86_64__)
 #include <cpuid.h>
 #endif
@@ -227,6 +228,80 @@ void testIdsThatNameNoWindow()
 
     XDestroyWindow(tester, window);
     XSync(tester, False);
+}
+
+// Viewable as the preview asks it about its own window: the server folds in the
+// windows above it.
+void testWindowViewable()
+{
+    const Window outer = createTopLevel(0, 0, 100, 80);
+    const Window host = createWindow(tester, outer, 0, 0, 60, 40);
+    const Window inner = createWindow(tester, host, 0, 0, 30, 20);
+    const auto showing = [](Window window, bool mapped) {
+        if (mapped)
+            XMapWindow(tester, window);
+        else
+            XUnmapWindow(tester, window);
+        XSync(tester, False);
+    };
+    struct Row
+    {
+        const char* name;
+        bool outerMapped;
+        bool hostMapped;
+        bool innerMapped;
+        bool viewable;
+    };
+    const Row rows[] = {
+        {"every window mapped", true, true, true, true},
+        {"the window itself unmapped", true, true, false, false},
+        {"its parent unmapped", true, false, true, false},
+        {"its parent's parent unmapped", false, true, true, false},
+        {"mapped again after all", true, true, true, true},
+    };
+    for (const Row& row : rows) {
+        check::beginCase(std::string("viewable: ") + row.name);
+        showing(outer, row.outerMapped);
+        showing(host, row.hostMapped);
+        showing(inner, row.innerMapped);
+        CHECK_EQ(platform::windowViewable(inner), row.viewable);
+    }
+    check::beginCase("viewable: a destroyed window is not");
+    XDestroyWindow(tester, outer);
+    XSync(tester, False);
+    CHECK(!platform::windowViewable(inner));
+    CHECK(!platform::windowViewable(0));
+}
+
+// The display's power from the DPMS replies as the server sends them; Xvfb has no
+// DPMS, so the extension's values are fed in here.
+void testDisplayPowerFromDpms()
+{
+    using platform::DisplayPower;
+    struct Row
+    {
+        const char* name;
+        bool capable;
+        unsigned level;
+        bool enabled;
+        DisplayPower power;
+    };
+    const Row rows[] = {
+        {"monitor on", true, DPMSModeOn, true, DisplayPower::On},
+        {"standby is off", true, DPMSModeStandby, true, DisplayPower::Off},
+        {"suspend is off", true, DPMSModeSuspend, true, DisplayPower::Off},
+        {"off is off", true, DPMSModeOff, true, DisplayPower::Off},
+        {"DPMS disabled leaves the monitor on whatever the level", true, DPMSModeOff, false,
+         DisplayPower::On},
+        {"a server not capable of DPMS tells nothing", false, DPMSModeOff, true, DisplayPower::Unknown},
+        {"a level the extension does not define tells nothing", true, 7, true, DisplayPower::Unknown},
+    };
+    for (const Row& row : rows) {
+        check::beginCase(std::string("DPMS: ") + row.name);
+        CHECK(platform::displayPowerFromDpms(row.capable, row.level, row.enabled) == row.power);
+    }
+    check::beginCase("DPMS: a server without the extension (Xvfb) tells nothing");
+    CHECK(platform::displayPower() == DisplayPower::Unknown);
 }
 
 int foreignErrors = 0;
@@ -534,6 +609,8 @@ int main(int argc, char** argv)
     testIdsThatNameNoWindow();
     testCallerErrorHandlerKept();
     testWindowInside();
+    testWindowViewable();
+    testDisplayPowerFromDpms();
     testReusedHostId();
     testRootWindow();
     testNoDisplay();

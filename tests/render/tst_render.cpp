@@ -26,6 +26,8 @@
 #include <cmath>
 #include <memory>
 
+Q_DECLARE_METATYPE(platform::DisplayPower)
+
 namespace {
 
 // Probe programs compiled into this test under effect indices of their own.
@@ -118,6 +120,10 @@ private slots:
     void firstFrameIsDrawnOnce_data();
     void firstFrameIsDrawnOnce();
     void oneFrameTimerAcrossContexts();
+
+    void saverFollowsTheDisplaysPower_data();
+    void saverFollowsTheDisplaysPower();
+    void hiddenWidgetDrawsAgainWhenShown();
 
     void saverWindowSetUp();
     void saverInput_data();
@@ -927,8 +933,87 @@ void TestRender::oneFrameTimerAcrossContexts()
     QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 2, 10000);
     widget->timerIds.clear();
     QTRY_VERIFY_WITH_TIMEOUT(widget->timerIds.size() >= 8, 10000);
-    const QSet<int> timers(widget->timerIds.begin(), widget->timerIds.end());
-    QCOMPARE(timers.size(), 1);
+    // The once-a-second look whether the widget can be seen may come once among them;
+    // a frame timer comes many times.
+    QSet<int> frameTimers;
+    for (int id : widget->timerIds) {
+        if (widget->timerIds.count(id) > 1)
+            frameTimers.insert(id);
+    }
+    QCOMPARE(frameTimers.size(), 1);
+}
+
+// A saver window whose display's power the test gives, read at each look as the X11
+// saver reads it from DPMS; it counts its draws.
+class PoweredSaver : public QtMain
+{
+public:
+    using QtMain::QtMain;
+    platform::DisplayPower power = platform::DisplayPower::Unknown;
+    int draws() const { return m_draws; }
+
+protected:
+    platform::DisplayPower readDisplayPower() const override { return power; }
+    float frameTime() const override
+    {
+        ++m_draws;
+        return QtMain::frameTime();
+    }
+
+private:
+    mutable int m_draws = 0;
+};
+
+void TestRender::saverFollowsTheDisplaysPower_data()
+{
+    QTest::addColumn<platform::DisplayPower>("power");
+    QTest::addColumn<bool>("drawing");
+    QTest::newRow("display on draws") << platform::DisplayPower::On << true;
+    QTest::newRow("dimmed display keeps drawing") << platform::DisplayPower::Dimmed << true;
+    QTest::newRow("nothing known (no DPMS) keeps drawing") << platform::DisplayPower::Unknown << true;
+    QTest::newRow("display off stops") << platform::DisplayPower::Off << false;
+}
+
+// The saver stops within a look of the display going off and, when it comes on again,
+// draws a new frame within the next look.
+void TestRender::saverFollowsTheDisplaysPower()
+{
+    QFETCH(platform::DisplayPower, power);
+    QFETCH(bool, drawing);
+    PoweredSaver window;
+    window.resize(64, 48);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.draws() > 2, 10000);
+
+    window.power = power;
+    // Two looks: the first may have read the power before it was set.
+    QTest::qWait(2500);
+    QCOMPARE(window.isDrawing(), drawing);
+    const int draws = window.draws();
+    QTest::qWait(300);
+    QCOMPARE(window.draws() > draws, drawing);
+
+    window.power = platform::DisplayPower::On;
+    QTRY_VERIFY_WITH_TIMEOUT(window.isDrawing(), 5000);
+    const int resumed = window.draws();
+    QTRY_VERIFY_WITH_TIMEOUT(window.draws() > resumed, 5000);
+}
+
+// Hidden and shown again by the program, the widget stops and draws again.
+void TestRender::hiddenWidgetDrawsAgainWhenShown()
+{
+    QWidget parent;
+    auto* widget = new CountingVorlan(&parent);
+    widget->setGeometry(0, 0, 64, 48);
+    parent.resize(64, 48);
+    parent.show();
+    QTRY_VERIFY_WITH_TIMEOUT(widget->draws() > 2, 10000);
+    widget->hide();
+    QVERIFY(!widget->isDrawing());
+    widget->show();
+    QVERIFY(widget->isDrawing());
+    const int draws = widget->draws();
+    QTRY_VERIFY_WITH_TIMEOUT(widget->draws() > draws, 5000);
 }
 
 void TestRender::saverWindowSetUp()

@@ -543,11 +543,60 @@ saver_two_monitors()
     stop_saver
 }
 
+# The saver told that the display is off (as Windows tells a window that registered
+# for the console display state) shows a still picture; told it is dimmed, and on
+# again, it moves. The CPU the saver's process uses is printed, not judged.
+saver_display_off()
+{
+    clear_registry
+    set_registry Shader REG_DWORD 0
+    xdotool mousemove 400 300
+    start_saver /s
+    wait_window >/dev/null
+    check "display state: the effect is drawn" wait_for 300 lit 800x600+0+0
+    local still
+    check "display state: dimmed is delivered" wine "$state_exe" vorlan 2
+    still=$(picture 800x600+0+0)
+    check "display state: dimmed, the picture moves" wait_for 50 differs_from "$still" 800x600+0+0
+    check "display state: off is delivered" wine "$state_exe" vorlan 0
+    # A frame already asked for may still come.
+    sleep 1
+    still=$(picture 800x600+0+0)
+    sleep 2
+    check "display state: off, the picture stands still" same "$(picture 800x600+0+0)" "$still"
+    echo "display state: CPU ticks of the saver in 2 s while off: $(cpu_ticks 2)"
+    check "display state: on is delivered" wine "$state_exe" vorlan 1
+    check "display state: on again, the picture moves" wait_for 50 differs_from "$still" 800x600+0+0
+    echo "display state: CPU ticks of the saver in 2 s while on: $(cpu_ticks 2)"
+    check "display state: still running" running
+    # Input ends the saver while it draws nothing, too.
+    wine "$state_exe" vorlan 0
+    sleep 1
+    xdotool key a
+    saver_exit 150
+    check "display state: off, a key still ends it with code 0 ($code)" same "$code" 0
+    stop_saver
+}
+
+# The processor ticks (user and system) the saver's process uses over $1 seconds.
+cpu_ticks()
+{
+    local pid before after
+    pid=$(pgrep -f 'vorlan\.scr' | head -1)
+    before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null)
+    sleep "$1"
+    after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null)
+    echo $((after - before))
+}
+
 echo "== building the preview host"
 host_exe=$work/bin/PreviewHost.exe
 mkdir -p "$work/bin"
 check "preview host built" x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -Wextra -static -mconsole \
     -o "$host_exe" "$here/PreviewHost.cpp" -lgdi32
+state_exe=$work/bin/DisplayState.exe
+check "display state sender built" x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -Wextra -static -municode \
+    -mconsole -o "$state_exe" "$here/DisplayState.cpp" -luuid
 
 echo "== one monitor (Xvfb 800x600)"
 # -noreset: Wine's programs come and go, and the server must not reset between them.
@@ -561,7 +610,7 @@ export DISPLAY=$outer
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 # VORLAN_E2E_ONLY names a subset of the parts below, for working on one of them.
-only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_changes saver_resolution saver_black_effect preview settings about saver_two_monitors}
+only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_display_off saver_changes saver_resolution saver_black_effect preview settings about saver_two_monitors}
 for part in $only; do
     [ "$part" = saver_two_monitors ] && continue
     echo "== $part"
