@@ -4,14 +4,13 @@
 // falls to almost nothing; mapped again it draws new pictures; destroyed while hidden
 // it still ends vorlan.
 
-#include "tests/display/WindowGrab.h"
-#include "tests/support/ChildFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -29,32 +28,6 @@ constexpr int hostHeight = 240;
 constexpr int heavyEffect = 6;
 // Almost nothing: what a stopped preview may use of one core.
 constexpr double idleCoreShare = 0.05;
-
-// A vorlan process with a folder of its own, killed if still running.
-class Child
-{
-public:
-    Child() { m_folder.writeSettings("[General]\nShader=0\n"); }
-    ~Child()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool start(const QStringList& arguments, const QString& display)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        return m_folder.start(m_process, VORLAN_EXECUTABLE, arguments, display);
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    bool waitForEnd(int msecs) { return m_process.waitForFinished(msecs); }
-    qint64 pid() const { return m_process.processId(); }
-
-private:
-    ChildFolder m_folder;
-    QProcess m_process;
-};
 
 // The processor time the process has used, user and system, in clock ticks; -1 when
 // it cannot be read.
@@ -119,7 +92,7 @@ private:
     // A host window inside a mapped parent of its own, both mapped; the parent in `parent`.
     Window createHost(Window* parent);
     // Starts vorlan in the host and waits for its picture there.
-    bool startIn(Child& child, Window host);
+    bool startIn(ChildProcess& child, Window host);
     QString xdotoolOn(const QStringList& arguments);
 
     std::unique_ptr<XServer> m_server;
@@ -153,9 +126,10 @@ Window UnseenTest::createHost(Window* parent)
     return host;
 }
 
-bool UnseenTest::startIn(Child& child, Window host)
+bool UnseenTest::startIn(ChildProcess& child, Window host)
 {
-    if (!child.start({"-window-id", QString::number(host), "-effect", QString::number(heavyEffect)},
+    if (!child.start(VORLAN_EXECUTABLE,
+                     {"-window-id", QString::number(host), "-effect", QString::number(heavyEffect)},
                      m_server->display()))
         return false;
     return QTest::qWaitFor([&] { return !isBlack(m_display, host); }, startLimitMsecs);
@@ -179,15 +153,15 @@ void UnseenTest::stopsWhileHiddenAndDrawsAgain()
     Window parent = 0;
     const Window host = createHost(&parent);
     const Window hidden = hideParent ? parent : host;
-    Child child;
+    ChildProcess child;
     QVERIFY2(startIn(child, host), "the effect does not show in the host");
     QVERIFY2(newPictures(m_display, host, 6) >= 2, "the shown preview's picture does not move");
-    const double shown = coreShare(child.pid(), 3000);
+    const double shown = coreShare(child.processId(), 3000);
 
     xdotoolOn({"windowunmap", "--sync", QString::number(hidden)});
     // Time for the preview to notice and a frame under way to end.
     QTest::qWait(2000);
-    const double unseen = coreShare(child.pid(), 5000);
+    const double unseen = coreShare(child.processId(), 5000);
     qInfo("share of a core: %.3f shown, %.3f hidden", shown, unseen);
     QVERIFY(child.isRunning());
     QVERIFY2(unseen >= 0.0 && unseen < idleCoreShare,
@@ -198,14 +172,14 @@ void UnseenTest::stopsWhileHiddenAndDrawsAgain()
              "mapped again, the preview draws no new pictures");
     XDestroyWindow(m_display, parent);
     XSync(m_display, False);
-    QVERIFY(child.waitForEnd(exitLimitMsecs));
+    QVERIFY(child.endsCleanly(exitLimitMsecs));
 }
 
 void UnseenTest::hostDestroyedWhileHiddenEndsVorlan()
 {
     Window parent = 0;
     const Window host = createHost(&parent);
-    Child child;
+    ChildProcess child;
     QVERIFY2(startIn(child, host), "the effect does not show in the host");
     xdotoolOn({"windowunmap", "--sync", QString::number(host)});
     QTest::qWait(2000);
@@ -214,7 +188,7 @@ void UnseenTest::hostDestroyedWhileHiddenEndsVorlan()
     XSync(m_display, False);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY2(child.waitForEnd(exitLimitMsecs), "vorlan runs on after its hidden host was destroyed");
+    QVERIFY2(child.endsCleanly(exitLimitMsecs), "vorlan runs on after its hidden host was destroyed");
     qInfo("vorlan ended %lld ms after its hidden host was destroyed", clock.elapsed());
     XDestroyWindow(m_display, parent);
     XSync(m_display, False);
