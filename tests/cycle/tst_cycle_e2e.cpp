@@ -298,11 +298,7 @@ void CycleTest::windowIdRun()
     X11Connection connection(m_server->display());
     QVERIFY(connection.display);
     Display* display = connection.display;
-    const Window host =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, unsigned(pictureSize.width()),
-                            unsigned(pictureSize.height()), 0, 0, 0);
-    XMapWindow(display, host);
-    XSync(display, False);
+    const Window host = mappedWindow(display, QRect(QPoint(10, 10), pictureSize));
 
     Child vorlan(settings(4, storedMinutes));
     QVERIFY(vorlan.start(VORLAN_EXECUTABLE, QStringList{"-window-id", QString::number(host)} + switches,
@@ -349,11 +345,7 @@ void CycleTest::effectThatDoesNotBuildIsPassedOver()
     X11Connection connection(m_server->display());
     QVERIFY(connection.display);
     Display* display = connection.display;
-    const Window host =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, unsigned(pictureSize.width()),
-                            unsigned(pictureSize.height()), 0, 0, 0);
-    XMapWindow(display, host);
-    XSync(display, False);
+    const Window host = mappedWindow(display, QRect(QPoint(10, 10), pictureSize));
     QVERIFY(vorlan.start(executable, {"-window-id", QString::number(host)}, m_server->display(),
                          {QStringLiteral("MESA_SHADER_READ_PATH=") + broken.path()}));
     QVERIFY2(QTest::qWaitFor([&] { return effectShown(display, host) == kept; }, startLimitMsecs),

@@ -117,13 +117,8 @@ void UnseenTest::cleanupTestCase()
 
 Window UnseenTest::createHost(Window* parent)
 {
-    *parent = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, hostWidth + 20,
-                                  hostHeight + 20, 0, 0, 0);
-    const Window host = XCreateSimpleWindow(m_display, *parent, 10, 10, hostWidth, hostHeight, 0, 0, 0);
-    XMapWindow(m_display, host);
-    XMapWindow(m_display, *parent);
-    XSync(m_display, False);
-    return host;
+    *parent = mappedWindow(m_display, QRect(0, 0, hostWidth + 20, hostHeight + 20));
+    return mappedWindow(m_display, QRect(10, 10, hostWidth, hostHeight), *parent);
 }
 
 bool UnseenTest::startIn(ChildProcess& child, Window host)

@@ -858,23 +858,25 @@ void TestRender::newContextMakesTheBufferAgain()
     QCOMPARE(centre.green(), 24);
 }
 
-// An effect widget that counts its draws: every draw reads the frame time once.
-class CountingVorlan : public QtVorlan
+// An effect widget (`Base`: QtVorlan or a window made from it) that counts its draws:
+// every draw reads the frame time once.
+template <typename Base> class Counting : public Base
 {
 public:
-    using QtVorlan::QtVorlan;
+    using Base::Base;
     int draws() const { return m_draws; }
 
 protected:
     float frameTime() const override
     {
         ++m_draws;
-        return QtVorlan::frameTime();
+        return Base::frameTime();
     }
 
 private:
     mutable int m_draws = 0;
 };
+using CountingVorlan = Counting<QtVorlan>;
 
 void TestRender::firstFrameIsDrawnOnce_data()
 {
@@ -945,23 +947,14 @@ void TestRender::oneFrameTimerAcrossContexts()
 
 // A saver window whose display's power the test gives, read at each look as the X11
 // saver reads it from DPMS; it counts its draws.
-class PoweredSaver : public QtMain
+class PoweredSaver : public Counting<QtMain>
 {
 public:
-    using QtMain::QtMain;
+    using Counting<QtMain>::Counting;
     platform::DisplayPower power = platform::DisplayPower::Unknown;
-    int draws() const { return m_draws; }
 
 protected:
     platform::DisplayPower readDisplayPower() const override { return power; }
-    float frameTime() const override
-    {
-        ++m_draws;
-        return QtMain::frameTime();
-    }
-
-private:
-    mutable int m_draws = 0;
 };
 
 void TestRender::saverFollowsTheDisplaysPower_data()

@@ -21,16 +21,6 @@ const QSize windowSize(800, 600);
 constexpr int heavyEffect = 6;
 constexpr int startLimitMsecs = 60000;
 
-Window hostWindow(Display* display, int x)
-{
-    const Window host =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), x, 0, unsigned(windowSize.width()),
-                            unsigned(windowSize.height()), 0, 0, 0);
-    XMapWindow(display, host);
-    XSync(display, False);
-    return host;
-}
-
 bool isLit(Display* display, Window window)
 {
     return !isBlack(display, window);
@@ -54,8 +44,8 @@ void ResolutionTest::automaticShowsMorePicturesThanFull()
     X11Connection connection(server.display());
     QVERIFY(connection.display);
     Display* display = connection.display;
-    const Window fullHost = hostWindow(display, 0);
-    const Window automaticHost = hostWindow(display, windowSize.width());
+    const Window fullHost = mappedWindow(display, QRect(QPoint(0, 0), windowSize));
+    const Window automaticHost = mappedWindow(display, QRect(QPoint(windowSize.width(), 0), windowSize));
 
     const QStringList effect{"-effect", QString::number(heavyEffect)};
     ChildProcess full;

@@ -23,6 +23,16 @@ X11Connection::~X11Connection()
         XCloseDisplay(display);
 }
 
+Window mappedWindow(Display* display, const QRect& area, Window parent)
+{
+    const Window window =
+        XCreateSimpleWindow(display, parent ? parent : DefaultRootWindow(display), area.x(), area.y(),
+                            unsigned(area.width()), unsigned(area.height()), 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
 QList<Window> childWindows(Display* display, Window window)
 {
     Window root = 0;

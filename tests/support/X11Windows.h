@@ -4,6 +4,7 @@
 // the windows vorlan made.
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ struct X11Connection
     X11Connection& operator=(const X11Connection&) = delete;
     Display* display;
 };
+
+// A plain black window inside `parent` (the root window when 0) at `area`, mapped, the
+// requests sent: a host for vorlan's -window-id and preview runs.
+Window mappedWindow(Display* display, const QRect& area, Window parent = 0);
 
 // The children of `window`, bottom first; none when the window is gone.
 QList<Window> childWindows(Display* display, Window window);
