@@ -832,25 +832,42 @@ void TestRender::unmadeBufferDrawsEveryPixel()
              frameAt(0, 7.25f, QSize(160, 120), 100).convertToFormat(QImage::Format_ARGB32));
 }
 
+// An effect widget shown in one window, to be moved into a second one, where the
+// toolkit gives it a new context.
+struct WindowMove
+{
+    WindowMove() : widget(new TimerNotingVorlan(&first))
+    {
+        widget->resize(64, 48);
+        first.resize(64, 48);
+        second.resize(64, 48);
+        first.show();
+    }
+    bool toSecondWindow()
+    {
+        second.show();
+        if (!QTest::qWaitForWindowExposed(&second))
+            return false;
+        widget->setParent(&second);
+        widget->show();
+        return true;
+    }
+    QWidget first;
+    QWidget second;
+    TimerNotingVorlan* widget;
+};
+
 // Moved into another window, the widget gets a new context: the smaller picture is
 // made again there, and the window shows it, not black.
 void TestRender::newContextMakesTheBufferAgain()
 {
     writeSettings({{"Shader", resolutionProbe}, {"Resolution", 50}});
-    QWidget first;
-    QWidget second;
-    auto* widget = new TimerNotingVorlan(&first);
-    widget->resize(64, 48);
-    first.resize(64, 48);
-    second.resize(64, 48);
-    first.show();
+    WindowMove move;
+    TimerNotingVorlan* widget = move.widget;
     QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 1, 10000);
     QCOMPARE(widget->grabFramebuffer().pixelColor(32, 24).red(), 32);
     QVERIFY(widget->wasDrawnScaled());
-    second.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&second));
-    widget->setParent(&second);
-    widget->show();
+    QVERIFY(move.toSecondWindow());
     QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 2, 10000);
     const QColor centre = widget->grabFramebuffer().pixelColor(32, 24);
     QVERIFY(widget->wasDrawnScaled());
@@ -920,18 +937,10 @@ void TestRender::firstFrameIsDrawnOnce()
 // frames still come from one timer, not one more per context.
 void TestRender::oneFrameTimerAcrossContexts()
 {
-    QWidget first;
-    QWidget second;
-    auto* widget = new TimerNotingVorlan(&first);
-    widget->resize(64, 48);
-    first.resize(64, 48);
-    second.resize(64, 48);
-    first.show();
+    WindowMove move;
+    TimerNotingVorlan* widget = move.widget;
     QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 1, 10000);
-    second.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&second));
-    widget->setParent(&second);
-    widget->show();
+    QVERIFY(move.toSecondWindow());
     QTRY_COMPARE_WITH_TIMEOUT(widget->contexts, 2, 10000);
     widget->timerIds.clear();
     QTRY_VERIFY_WITH_TIMEOUT(widget->timerIds.size() >= 8, 10000);
