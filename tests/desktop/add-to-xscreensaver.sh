@@ -8,12 +8,12 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 command="$here/../../tools/vorlan-add-to-xscreensaver.sh"
 fixtures="$here/fixtures"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
+work="$(mktemp -d)" || exit 1
+at_exit 'rm -rf "$work"'
 # The system's list comes from a fixture, not from whatever xscreensaver is installed.
 export VORLAN_XSCREENSAVER_APP_DEFAULTS="$fixtures/app-defaults"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The entries of the list whose first line matches $2 in file $1, one a line, with
 # runs of blanks made one space: what xscreensaver makes of the resource.
@@ -60,10 +60,11 @@ cases=(
     "a list of a program named vorlanish, not vorlan|text:programs:\t\\\\\n  vorlanish -root \\\\n\n|added"
 )
 
+case_number=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name before expect <<<"$row"
-    echo "== $name"
-    home="$work/home-${#failures}-$RANDOM"
+    failed_before=$checks_failed
+    home="$work/home-$((++case_number))"
     mkdir -p "$home"
     file="$home/.xscreensaver"
     case "$before" in
@@ -103,9 +104,10 @@ for row in "${cases[@]}"; do
     cmp -s "$work/after" "$file" || fail "$name: the second run changed the file again"
     [ "$(find "$home" -mindepth 1 | wc -l)" -eq 1 ] || fail "$name: files beside it: $(ls -A "$home")"
     rm -f "$work/before"
+    [ "$checks_failed" -ne "$failed_before" ] || pass "$name"
 done
 
-echo "== a link to the file is followed and stays a link"
+failed_before=$checks_failed
 mkdir -p "$work/link/dotfiles"
 cp "$fixtures/written-by-xscreensaver-settings" "$work/link/dotfiles/xscreensaver"
 ln -s dotfiles/xscreensaver "$work/link/.xscreensaver"
@@ -113,13 +115,12 @@ HOME="$work/link" "$command" >/dev/null 2>&1 || fail "the link: exit code $?"
 [ -L "$work/link/.xscreensaver" ] || fail "the link was replaced by a file"
 [ "$(entries "$work/link/dotfiles/xscreensaver" '^programs:' | head -n1)" = "$vorlan" ] ||
     fail "the link's target does not list vorlan first"
+[ "$checks_failed" -ne "$failed_before" ] || pass "a link to the file is followed and stays a link"
 
-echo "== a folder in the file's place is refused and left alone"
 mkdir -p "$work/folder/.xscreensaver"
 HOME="$work/folder" "$command" >/dev/null 2>&1
 status=$?
-[ "$status" -eq 1 ] || fail "a folder: exit code $status, not 1"
-[ -z "$(ls -A "$work/folder/.xscreensaver")" ] || fail "a folder: something was written into it"
+check "a folder in the file's place is refused: exit code $status, 1 wanted" [ "$status" -eq 1 ]
+check "a folder in the file's place is left alone" [ -z "$(ls -A "$work/folder/.xscreensaver")" ]
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+checks_summary

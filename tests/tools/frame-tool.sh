@@ -6,11 +6,11 @@
 # Usage: frame-tool.sh VORLAN_FRAME
 set -uo pipefail
 tool="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../checks.sh
+. "$(dirname "$0")/../checks.sh"
+work="$(mktemp -d)" || exit 1
+at_exit 'rm -rf "$work"'
 export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
-
 # name | environment (env arguments) | tool arguments | exit code | text shown | text never shown
 # (DISPLAY=:65000 names no server: those rows end before the toolkit would open one.
 # The toolkit's off-screen platform never frees its screen, which a leak-checking build
@@ -38,12 +38,10 @@ for row in "${rows[@]}"; do
         problems+=("not one 'vorlan-frame:' line")
     fi
     if [ ${#problems[@]} -eq 0 ]; then
-        echo "ok   $name"
+        pass "$name"
     else
-        echo "FAIL $name: ${problems[*]}"
+        fail "$name: ${problems[*]}"
         sed 's/^/     | /' <<<"$output"
-        failures=$((failures + 1))
     fi
 done
-[ "$failures" -eq 0 ] && echo "PASS" || echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+checks_summary

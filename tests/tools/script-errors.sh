@@ -7,9 +7,10 @@
 set -uo pipefail
 root="$1"
 bench="${2:-}"
+# shellcheck source=../checks.sh
+. "$root/tests/checks.sh"
 work="$(mktemp -d)" || exit 1
-trap 'rm -rf "$work"' EXIT
-failures=0
+at_exit 'rm -rf "$work"'
 
 mkdir -p "$work/stub"
 printf '#!/bin/sh\necho "cmake $*" >>"%s/cmake.log"\n' "$work" >"$work/stub/cmake"
@@ -57,13 +58,11 @@ for row in "${rows[@]}"; do
         problems+=("cmake ran although the arguments were wrong")
     fi
     if [ ${#problems[@]} -eq 0 ]; then
-        echo "ok   $name"
+        pass "$name"
     else
-        echo "FAIL $name: ${problems[*]}"
+        fail "$name: ${problems[*]}"
         sed 's/^/     | /' <<<"$output"
-        [ -f "$work/cmake.log" ] && sed 's/^/     cmake | /' "$work/cmake.log"
-        failures=$((failures + 1))
+        [ ! -f "$work/cmake.log" ] || sed 's/^/     cmake | /' "$work/cmake.log"
     fi
 done
-[ "$failures" -eq 0 ] && echo "PASS" || echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+checks_summary

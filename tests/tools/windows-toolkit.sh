@@ -7,9 +7,10 @@
 # Usage: windows-toolkit.sh TOOLKIT_SCRIPT
 set -uo pipefail
 script="$1"
+# shellcheck source=../checks.sh
+. "$(dirname "$0")/../checks.sh"
 work="$(mktemp -d)" || exit 1
-trap 'rm -rf "$work"' EXIT
-failures=0
+at_exit 'rm -rf "$work"'
 
 # A Qt install as the script recognises it: the CMake package and the platform plugin.
 make_install_tree()
@@ -86,12 +87,11 @@ for index in "${!rows[@]}"; do
     fi
     [ -z "$shown" ] || grep -qF -- "$shown" "$err" || problems+=("standard error does not show '$shown'")
     if [ ${#problems[@]} -eq 0 ]; then
-        echo "ok   $name"
+        pass "$name"
     else
-        echo "FAIL $name: ${problems[*]}"
+        fail "$name: ${problems[*]}"
         head -c 2000 "$work/out" | sed 's/^/     out | /'
         tail -n 20 "$err" | sed 's/^/     err | /'
-        failures=$((failures + 1))
     fi
 done
 
@@ -99,11 +99,9 @@ done
 log=$work/d/qt5-mingw64-5.15.8-build.log
 if grep -q 'compiling part 3000' "$log" 2>/dev/null && grep -q 'checking for feature 1500' "$log" &&
     [ "$(wc -l <"$work/err-4")" -lt 20 ]; then
-    echo "ok   the build log holds configure's and make's output"
+    pass "the build log holds configure's and make's output"
 else
-    echo "FAIL the build log lacks the build's output, or it reached the terminal"
-    failures=$((failures + 1))
+    fail "the build log lacks the build's output, or it reached the terminal"
 fi
 
-[ "$failures" -eq 0 ] && echo "PASS" || echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+checks_summary
