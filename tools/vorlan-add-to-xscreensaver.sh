@@ -35,7 +35,8 @@ fi
 
 # A link (as dotfile managers make) is edited where it points.
 if [ -L "$file" ]; then
-    file=$(readlink -f -- "$file") || { echo "$program: $1 points nowhere" >&2; exit 1; }
+    link=$file
+    file=$(readlink -f -- "$link") || { echo "$program: $link points nowhere; nothing changed" >&2; exit 1; }
 fi
 if [ -e "$file" ] && [ ! -f "$file" ]; then
     echo "$program: $file is not a regular file; nothing changed" >&2

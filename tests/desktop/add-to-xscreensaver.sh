@@ -123,4 +123,13 @@ status=$?
 check "a folder in the file's place is refused: exit code $status, 1 wanted" [ "$status" -eq 1 ]
 check "a folder in the file's place is left alone" [ -z "$(ls -A "$work/folder/.xscreensaver")" ]
 
+# A link into a folder that does not exist: no file can be made where it points.
+mkdir -p "$work/dangling"
+ln -s "$work/no-such-folder/xscreensaver" "$work/dangling/.xscreensaver"
+output="$(HOME="$work/dangling" "$command" 2>&1)"
+status=$?
+check "a link into no folder is refused: exit code $status, 1 wanted" [ "$status" -eq 1 ]
+check "a link into no folder is named in one line: $output" \
+    [ "$output" = "vorlan-add-to-xscreensaver: $work/dangling/.xscreensaver points nowhere; nothing changed" ]
+
 checks_summary
