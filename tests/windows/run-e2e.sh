@@ -563,7 +563,7 @@ saver_display_off()
     sleep 1
     still=$(picture 800x600+0+0)
     sleep 2
-    check "display state: off, the picture stands still" same "$(picture 800x600+0+0)" "$still"
+    check "display state: off, the picture stands still" same_picture "$(picture 800x600+0+0)" "$still"
     echo "display state: CPU ticks of the saver in 2 s while off: $(cpu_ticks 2)"
     check "display state: on is delivered" wine "$state_exe" vorlan 1
     check "display state: on again, the picture moves" wait_for 50 differs_from "$still" 800x600+0+0
