@@ -15,6 +15,9 @@ constexpr double farBeyondPace = 8.0;
 // predicted under the second: the band between them keeps a share.
 constexpr double lowerTarget = 0.8;
 constexpr double raiseLimit = 0.7;
+// A step down is worth its pixels while it buys at least this share of the gain that
+// the pixel count predicts.
+constexpr double leastGain = 0.25;
 
 double median(QVector<double> values)
 {
@@ -30,6 +33,8 @@ AutoResolution::AutoResolution(double paceMsecs) : m_pace(paceMsecs) {}
 void AutoResolution::restart()
 {
     m_ceiling = 0;
+    m_floor = int(steps.size()) - 1;
+    m_leftStep = -1;
     m_framesToSkip = 1;
     m_settled = false;
     m_batch.clear();
@@ -51,35 +56,58 @@ bool AutoResolution::addFrame(double msecs)
                           (!m_settled && msecs >= farBeyondPace * m_pace);
     if (!complete)
         return false;
-    const int step = stepFor(median(m_batch));
+    const double cost = median(m_batch);
     m_batch.clear();
+    if (stepDownFailed(cost)) {
+        // Back to the share left, which is allowed again, and no lower from now on.
+        const int back = m_leftStep;
+        m_leftStep = -1;
+        m_ceiling = std::min(m_ceiling, back);
+        m_floor = back;
+        moveTo(back);
+        return true;
+    }
+    m_leftStep = -1;
+    const int step = stepFor(cost);
     if (step == m_step) {
         m_settled = true;
         return false;
+    }
+    if (step > m_step) {
+        m_leftStep = m_step;
+        m_leftMsecs = cost;
     }
     moveTo(step);
     return true;
 }
 
-double AutoResolution::predicted(double msecs, int step) const
+double AutoResolution::predicted(double msecs, int from, int to)
 {
-    const double ratio = double(steps[step]) / steps[m_step];
+    const double ratio = double(steps[to]) / steps[from];
     return msecs * ratio * ratio;
+}
+
+bool AutoResolution::stepDownFailed(double msecs) const
+{
+    if (m_leftStep < 0)
+        return false;
+    const double promised = m_leftMsecs - predicted(m_leftMsecs, m_leftStep, m_step);
+    return m_leftMsecs - msecs < leastGain * promised;
 }
 
 int AutoResolution::stepFor(double msecs) const
 {
-    const int lowest = int(steps.size()) - 1;
+    const int lowest = m_floor;
     if (msecs > m_pace) {
         // The highest share below this one predicted to be well within the pace.
         for (int step = m_step + 1; step < lowest; ++step)
-            if (predicted(msecs, step) <= lowerTarget * m_pace)
+            if (predicted(msecs, m_step, step) <= lowerTarget * m_pace)
                 return step;
         return std::max(m_step, lowest);
     }
     // The highest allowed share with room to spare, if any is above this one.
     for (int step = m_ceiling; step < m_step; ++step)
-        if (predicted(msecs, step) <= raiseLimit * m_pace)
+        if (predicted(msecs, m_step, step) <= raiseLimit * m_pace)
             return step;
     return m_step;
 }

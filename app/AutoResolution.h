@@ -16,6 +16,10 @@
 //   share between the two thresholds stays.
 // - A share it had to leave because it was too slow is not taken again until the
 //   next restart: whatever the frames do, it cannot go back and forth.
+// - Part of a frame may not shrink with the share: putting it on screen, a swap that
+//   waits for a slow display. A step down that bought less than a quarter of what the
+//   pixel count promised shows that most of the frame is such a part: it goes back to
+//   the share it left, once, and goes no lower until the next restart.
 class AutoResolution
 {
 public:
@@ -39,14 +43,22 @@ public:
 private:
     // The share that a batch whose median cost was `msecs` calls for.
     int stepFor(double msecs) const;
-    // The predicted cost at `step` of frames that cost `msecs` at the current one.
-    double predicted(double msecs, int step) const;
+    // The predicted cost at `to` of frames that cost `msecs` at `from`, by pixel count.
+    static double predicted(double msecs, int from, int to);
+    // After a step down, true when the frames at the new share, costing `msecs`, gained
+    // too little to be worth its pixels.
+    bool stepDownFailed(double msecs) const;
     void moveTo(int step);
 
     double m_pace;
     int m_step = 0;
     // The highest share allowed (its index in steps): every one above was too slow.
     int m_ceiling = 0;
+    // The lowest share allowed: below it, the frames did not get cheaper.
+    int m_floor = int(steps.size()) - 1;
+    // The share a step down left and what its frames cost there; -1 once judged.
+    int m_leftStep = -1;
+    double m_leftMsecs = 0.0;
     int m_framesToSkip = 1;
     bool m_settled = false;
     QVector<double> m_batch;

@@ -56,14 +56,19 @@ Run run(AutoResolution& resolution, const Machine& machine, int frames)
     return result;
 }
 
-// A share that was left downwards and taken again: going back and forth.
+// A share that was left downwards and taken again: going back and forth. One return is
+// no pumping: straight back to the share just left, as the last change of the run.
 QString backAndForth(const QVector<int>& shares)
 {
+    QVector<int> changes; // the frames whose share differs from the one before
+    for (int i = 1; i < shares.size(); ++i)
+        if (shares[i] != shares[i - 1])
+            changes << i;
     QVector<int> leftDownwards;
-    for (int i = 1; i < shares.size(); ++i) {
-        if (shares[i] == shares[i - 1])
-            continue;
-        if (leftDownwards.contains(shares[i]))
+    for (int c = 0; c < changes.size(); ++c) {
+        const int i = changes[c];
+        const bool lastReturn = c == changes.size() - 1 && c > 0 && shares[i] == shares[changes[c - 1] - 1];
+        if (leftDownwards.contains(shares[i]) && !lastReturn)
             return QStringLiteral("%1 %, left for a lower share, taken again at frame %2")
                 .arg(shares[i])
                 .arg(i);
@@ -85,6 +90,7 @@ private slots:
     void settles();
     void measuresAgainAfterRestart();
     void growsIntoRoomWithinTheSharesThatHeld();
+    void noLowerAfterAStepThatBoughtNothingUntilRestart();
     void everyShareChangeSkipsTheFirstFrame();
 };
 
@@ -107,6 +113,14 @@ void AutoResolutionTest::settles_data()
     // Every third frame twice as dear: the median decides, and the band holds it.
     QTest::newRow("uneven frames near the threshold") << Machine{0, 22, 3, 22} << 100 << 0 << 0.0;
     QTest::newRow("uneven frames over the pace") << Machine{0, 28, 2, 30} << 50 << 2 << 4000.0;
+    // The swap waits for a 30 Hz display: no share is faster, so every pixel it is.
+    QTest::newRow("a display at 30 Hz: every pixel kept") << Machine{33.3, 4} << 100 << 2 << 1000.0;
+    QTest::newRow("a fixed cost alone over the pace: every pixel kept")
+        << Machine{40, 0} << 100 << 2 << 1000.0;
+    // Putting the frame on screen costs more than the pace (a software renderer at
+    // 1920x1080): lower while the pixels are a good part of the frame, then stop.
+    QTest::newRow("showing the frame over the pace: down while it pays")
+        << Machine{35, 41} << 50 << 3 << 2000.0;
 }
 
 void AutoResolutionTest::settles()
@@ -163,6 +177,22 @@ void AutoResolutionTest::growsIntoRoomWithinTheSharesThatHeld()
     QCOMPARE(resolution.percent(), 90);
     QVERIFY(freed.changes >= 1);
     QVERIFY(resolution.isSettled());
+}
+
+// A step down that bought nothing (the display's pace) keeps every pixel; after a
+// restart (a heavy effect now) it lowers again.
+void AutoResolutionTest::noLowerAfterAStepThatBoughtNothingUntilRestart()
+{
+    AutoResolution resolution(pace);
+    const Run throttled = run(resolution, Machine{33.3, 4}, 300);
+    QCOMPARE(throttled.changes, 2);
+    QCOMPARE(resolution.percent(), 100);
+    run(resolution, Machine{33.3, 60}, 300);
+    QCOMPARE(resolution.percent(), 100);
+
+    resolution.restart();
+    run(resolution, Machine{0, 60}, 300);
+    QVERIFY2(resolution.percent() < 70, qPrintable(QString::number(resolution.percent())));
 }
 
 // Each new share's first frame (a new picture, code prepared) does not count: an
