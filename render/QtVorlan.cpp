@@ -358,6 +358,9 @@ void QtVorlan::initializeGL()
     m_geometry->initialize();
     loadProgram();
     setupProjection();
+    // A new context prepares the program's code again in its first frame: not a cost
+    // the automatic resolution should judge.
+    m_autoResolution.restart();
     // The toolkit calls this again for a new context (the widget moved to another
     // window); the frame timer still runs then.
     m_contextMade = true;
