@@ -68,7 +68,8 @@ void ResolutionTest::automaticShowsMorePicturesThanFull()
     int automaticPictures = 0;
     QImage lastFull = grabWindow(display, fullHost);
     QImage lastAutomatic = grabWindow(display, automaticHost);
-    for (int grab = 0; grab < 40; ++grab) {
+    constexpr int grabs = 40;
+    for (int grab = 0; grab < grabs; ++grab) {
         QTest::qWait(250);
         const QImage fullNow = grabWindow(display, fullHost);
         const QImage automaticNow = grabWindow(display, automaticHost);
@@ -77,9 +78,16 @@ void ResolutionTest::automaticShowsMorePicturesThanFull()
         lastFull = fullNow;
         lastAutomatic = automaticNow;
     }
-    qInfo("new pictures in 40 grabs: %d at full resolution, %d automatic", fullPictures, automaticPictures);
+    qInfo("new pictures in %d grabs: %d at full resolution, %d automatic", grabs, fullPictures,
+          automaticPictures);
     QVERIFY(full.isRunning());
     QVERIFY(automatic.isRunning());
+    // Grabs four times a second cannot show twice the pictures of a window that already
+    // changes in most of them: on such graphics there is nothing here to measure.
+    if (fullPictures > grabs / 2)
+        QSKIP(qPrintable(QStringLiteral("full resolution keeps up here (%1 new pictures in %2 grabs)")
+                             .arg(fullPictures)
+                             .arg(grabs)));
     QVERIFY2(automaticPictures >= 2 * fullPictures && automaticPictures >= fullPictures + 10,
              qPrintable(QStringLiteral("automatic showed %1 new pictures, full %2")
                             .arg(automaticPictures)
