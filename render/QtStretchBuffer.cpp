@@ -74,6 +74,11 @@ void QtStretchBuffer::stretch(GLuint target, const QSize& windowPixels, QtGeomet
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void QtStretchBuffer::releasePicture()
+{
+    m_picture.reset();
+}
+
 void QtStretchBuffer::release()
 {
     m_picture.reset();

@@ -27,6 +27,8 @@ public:
     bool bind(const QSize& size);
     // Draws the picture over the frame buffer `target`, `windowPixels` large.
     void stretch(GLuint target, const QSize& windowPixels, QtGeometry& quad);
+    // Frees the picture while every pixel is drawn; bind() makes it again.
+    void releasePicture();
     // Frees what lives in the context, before the context goes.
     void release();
 

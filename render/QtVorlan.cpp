@@ -188,8 +188,12 @@ bool QtVorlan::bindStretchBuffer(const QSize& pixels)
 bool QtVorlan::beginScaled(const QSize& windowPixels)
 {
     const int percent = drawnPercent();
-    if (percent >= fullResolution)
+    if (percent >= fullResolution) {
+        // Back at every pixel (Automatic growing into room, a new choice), the picture
+        // would only hold memory.
+        m_stretch->releasePicture();
         return false;
+    }
     const QSize pixels = scaledPixels(windowPixels, percent);
     if (!bindStretchBuffer(pixels))
         return false;
