@@ -65,7 +65,7 @@ QString QtVorlan::vertexPath()
 void QtVorlan::setShader(int index)
 {
     m_shader = index;
-    m_change = Change::None;
+    m_fade.stop();
     m_autoResolution.restart();
     // Before the first show there is no context; initializeGL loads the program then.
     if (!context())
@@ -95,8 +95,7 @@ void QtVorlan::changeShader(int index, const QElapsedTimer& since)
     m_nextProgram = std::move(next);
     m_nextShader = index;
     m_changeClock = since;
-    m_change = Change::FadeOut;
-    m_warmed = false;
+    m_fade.start();
 }
 
 void QtVorlan::finishSwap()
@@ -128,34 +127,15 @@ QSize QtVorlan::scaledPixels(const QSize& pixels, int percent)
 
 float QtVorlan::advanceChange()
 {
-    if (m_change == Change::None)
+    // The clock of a change is read only while one is under way.
+    if (!m_fade.isChanging())
         return 0.0f;
-    const qint64 msecs = changeElapsedMsecs();
-    if (m_change == Change::FadeOut) {
-        if (msecs < fadeMsecs)
-            return qMax(0.0f, float(msecs) / fadeMsecs);
+    const EffectFade::Frame frame = m_fade.advance(changeElapsedMsecs());
+    if (frame.swap)
         finishSwap();
-        m_change = Change::Black;
-    }
-    if (m_change == Change::Black) {
-        // Black for the hold, and until the new program has been drawn once.
-        if (!m_warmed) {
-            warmProgram();
-            m_warmed = true;
-            return 1.0f;
-        }
-        if (msecs < fadeMsecs + blackMsecs)
-            return 1.0f;
-        m_change = Change::FadeIn;
-        m_fadeInFrom = msecs;
-    }
-    if (m_change == Change::FadeIn) {
-        const qint64 fadeIn = msecs - m_fadeInFrom;
-        if (fadeIn < fadeMsecs)
-            return 1.0f - float(fadeIn) / fadeMsecs;
-        m_change = Change::None;
-    }
-    return 0.0f;
+    if (frame.warm)
+        warmProgram();
+    return frame.shade;
 }
 
 void QtVorlan::warmProgram()
@@ -379,7 +359,7 @@ void QtVorlan::releaseContextObjects()
     if (m_nextProgram)
         m_shader = m_nextShader;
     m_nextProgram.reset();
-    m_change = Change::None;
+    m_fade.stop();
     // An empty program stands in until the next context loads the effect again.
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
     m_stretch->release();

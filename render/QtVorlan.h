@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AutoResolution.h"
+#include "app/EffectFade.h"
 #include "app/Effects.h"
 #include "app/Sight.h"
 
@@ -70,12 +71,9 @@ public:
     // clock runs on. An effect whose program does not build is no change: the current
     // one goes on. Before the first show this is setShader.
     void changeShader(int index, const QElapsedTimer& since);
-    bool isChanging() const { return m_change != Change::None; }
+    bool isChanging() const { return m_fade.isChanging(); }
     // The shade over the last frame drawn: 0 (none) to 1 (black).
     float shade() const { return m_shade; }
-    // Each fade and the black between them, in milliseconds.
-    static constexpr int fadeMsecs = 450;
-    static constexpr int blackMsecs = 100;
 
     // False while the widget asks for no frames: before its first context, and while
     // nobody can see it.
@@ -138,7 +136,7 @@ private:
     void loadProgram();
     void setupProjection();
     // The shade of the change under way for this frame, 0 (none) to 1 (black); swaps
-    // the programs once the picture is black and ends the change after its last frame.
+    // and warms the programs where the fade says so.
     float advanceChange();
     // Swaps in the program that a change compiled, if one waits.
     void finishSwap();
@@ -173,16 +171,7 @@ private:
     std::unique_ptr<QtOpenGLShaderProgram> m_nextProgram;
     int m_nextShader = 0;
     QElapsedTimer m_changeClock;
-    enum class Change
-    {
-        None,
-        FadeOut,
-        Black,
-        FadeIn,
-    };
-    Change m_change = Change::None;
-    bool m_warmed = false;
-    qint64 m_fadeInFrom = 0; // change time of the fade in's first frame
+    EffectFade m_fade;
     float m_shade = 0.0f;
     bool m_manualClose = false;
     int m_cycleMinutes = 0;
