@@ -1,5 +1,7 @@
 #include "app/AutoResolution.h"
 
+#include "app/Median.h"
+
 #include <algorithm>
 
 namespace {
@@ -18,13 +20,6 @@ constexpr double raiseLimit = 0.7;
 // A step down is worth its pixels while it buys at least this share of the gain that
 // the pixel count predicts.
 constexpr double leastGain = 0.25;
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const int middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
 
 } // namespace
 
