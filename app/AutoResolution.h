@@ -18,10 +18,12 @@
 //   well under the pace; raising asks for a clear margin at the share above, so a
 //   share between the two thresholds stays.
 // - A share it had to leave because it was too slow is not taken again for a while:
-//   after a minute of frames at a share that held, the shares above are allowed again
-//   (the load that made them slow may be gone) and the prediction decides; each later
-//   try waits twice as long, so that whatever the frames do, it cannot go back and
-//   forth.
+//   after a minute of frames at a share that held (the load that made it slow may be
+//   gone), it measures the shares above one at a time, since the pixel count
+//   overrates what a share above costs where part of the frame does not shrink. It
+//   stops near the pace, or goes back to the last share that measured well, which is
+//   then the highest allowed. Each later try waits twice as long, so that whatever the
+//   frames do, it cannot go back and forth.
 // - Part of a frame may not shrink with the share: putting it on screen, a swap that
 //   waits for a slow display. A step down that bought less than a quarter of what the
 //   pixel count promised shows that most of the frame is such a part: it goes back to
