@@ -1,5 +1,6 @@
 #include "bench/QtResolutionProbe.h"
 
+#include "app/Median.h"
 #include "render/QtGeometrySquare.h"
 #include "render/QtStretchBuffer.h"
 
@@ -8,20 +9,6 @@
 #include <QEventLoop>
 #include <QOpenGLContext>
 #include <QTimer>
-
-#include <algorithm>
-
-namespace {
-
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-} // namespace
 
 QtResolutionProbe::QtResolutionProbe(const QSize& size, int effect)
 {

@@ -1,5 +1,7 @@
 #include "bench/QtSwitchProbe.h"
 
+#include "app/Median.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -87,10 +89,7 @@ double medianGap(const QVector<double>& times)
     QVector<double> gaps;
     for (int i = 1; i < times.size(); ++i)
         gaps.append(times[i] - times[i - 1]);
-    if (gaps.isEmpty())
-        return 0;
-    std::sort(gaps.begin(), gaps.end());
-    return gaps[gaps.size() / 2];
+    return median(gaps);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // and the steady state over 2,000 frames. It prints Markdown tables.
 
 #include "app/Effects.h"
+#include "app/Median.h"
 #include "app/QtApplication.h"
 #include "bench/QtBenchFrameWidget.h"
 #include "bench/QtPresentProbe.h"
@@ -121,15 +122,6 @@ ParsedOptions parseOptions(const QStringList& arguments)
         }
     }
     return parsed;
-}
-
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 double mean(const QVector<double>& values)
