@@ -72,6 +72,7 @@ mkdir -p "$work/versioned"
 ln -s "$(command -v dirname)" "$work/versioned/dirname"
 ln -s "$(command -v mkdir)" "$work/versioned/mkdir"
 for version in 9 19 14; do
+    # shellcheck disable=SC2016 # $0 is the stand-in's own
     printf '#!/bin/sh\necho "$0" >>"%s/compiler.log"\nexit 3\n' "$work" >"$work/versioned/clang++-$version"
     chmod +x "$work/versioned/clang++-$version"
 done
