@@ -235,12 +235,12 @@ EstimatedSize|$(printf '0x%x' "$kilobytes")
 ROWS
 }
 
-# The id of the first visible window whose name matches the pattern, waiting up to 30 s;
-# empty when none shows.
+# The id of the first visible window whose name matches the pattern, waiting up to two
+# minutes (a first start under Wine on a busy machine takes long); empty when none shows.
 window_named()
 {
     local found=
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
         [ -n "$found" ] && break
         sleep 0.1
@@ -263,6 +263,8 @@ store_settings()
         xdotool key Down
         sleep 1
         xdotool key Escape
+    else
+        echo "the settings dialog of $installed_scr did not show"
     fi
     saver_ended 150
 }
