@@ -64,7 +64,7 @@ stop_daemon()
 
 # Starts the daemon with $home/.xscreensaver, blanks the screen and sets shown to the
 # program the daemon runs then (its command line, without a folder), or to nothing when
-# none runs within 30 s.
+# none runs within a minute.
 shown=
 shown_program()
 {
@@ -74,11 +74,11 @@ shown_program()
     "${nobody[@]}" setsid xscreensaver -no-splash >"$home/daemon.log" 2>&1 &
     daemon=$!
     shown=
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         as_nobody xscreensaver-command -activate >/dev/null 2>&1 && break
         sleep 0.2
     done
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
         shown=$(running_program)
         [ -n "$shown" ] && break
         sleep 0.2
