@@ -2,21 +2,37 @@
 # Builds the command-line fuzzer with clang's libFuzzer (plus AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs it for a bounded time against the model of the
 # rules. Usage: fuzz-commandline.sh [seconds, default 60] [build folder]
+# The compiler is clang++, or else the newest clang++-N on PATH.
+# Exit codes: 2 for wrong arguments, 1 for no clang++, a failed build or a fault found.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 dir="${2:-$root/build-fuzz}"
-cxx="$(command -v clang++-14 || command -v clang++ || true)"
-if [ -z "$cxx" ]; then
-    echo "fuzz-commandline: no clang++ (libFuzzer needs clang; tools/install-deps.sh test installs clang-14)" >&2
-    exit 1
-fi
 case "$seconds" in
     '' | *[!0-9]*)
         echo "fuzz-commandline: '$seconds' is no number of seconds" >&2
         exit 2
         ;;
 esac
+
+# clang++ itself, or the highest version of those that Debian's clang-N packages name.
+find_clang()
+{
+    command -v clang++ && return
+    local name newest=
+    for name in $(compgen -c clang++-); do
+        [[ $name =~ ^clang\+\+-([0-9]+)$ ]] || continue
+        if [ -z "$newest" ] || [ "${BASH_REMATCH[1]}" -gt "${newest#clang++-}" ]; then
+            newest=$name
+        fi
+    done
+    [ -n "$newest" ] && command -v "$newest"
+}
+cxx="$(find_clang || true)"
+if [ -z "$cxx" ]; then
+    echo "fuzz-commandline: no clang++ (libFuzzer needs clang; tools/install-deps.sh test installs it)" >&2
+    exit 1
+fi
 mkdir -p "$dir/corpus"
 
 sources=(
@@ -26,6 +42,7 @@ sources=(
     "$root/tests/reliability/fuzz_commandline.cpp"
 )
 # Coverage guidance for the readings and the model only; Qt itself is not instrumented.
+# shellcheck disable=SC2046 # pkg-config prints its flags as a word list
 "$cxx" -std=c++17 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root" -I"$root/tests/reliability" $(pkg-config --cflags Qt5Core) \
     "${sources[@]}" $(pkg-config --libs Qt5Core) -o "$dir/fuzz-commandline"

@@ -80,9 +80,15 @@ logged()
     say "$what (output in $log)"
     echo "== $what: $*" >>"$log"
     (
+        # Ended, it ends its sleep too: a sleep left behind would outlive the script by
+        # up to three minutes. The sleep runs in the background because a signal's trap
+        # waits for a command in the foreground to end.
+        trap 'kill $(jobs -p) 2>/dev/null; wait; exit 0' TERM
         minutes=0
-        # The sleep holds neither output open, so it cannot keep a reader waiting.
-        while sleep 180 </dev/null >/dev/null 2>&1 3>&-; do
+        while :; do
+            # The sleep holds neither output open, so it cannot keep a reader waiting.
+            sleep 180 >/dev/null 2>&1 3>&- &
+            wait $!
             minutes=$((minutes + 3))
             say "still $what: $minutes min so far"
         done

@@ -2,7 +2,9 @@
 # vorlan-add-to-xscreensaver on the files a user may have: none, one as xscreensaver's
 # settings program writes it, one that lists vorlan already, and their odd cousins.
 # Each case checks the programs list as xscreensaver reads it (the lines joined at their
-# trailing backslash, split at each \n) and that nothing else in the file changed.
+# trailing backslash, split at each \n), that the program chosen is the one chosen
+# before (vorlan in a new file), and that nothing else in the file changed, its line
+# ends included.
 # Usage: add-to-xscreensaver.sh
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,6 +21,7 @@ export VORLAN_XSCREENSAVER_APP_DEFAULTS="$fixtures/app-defaults"
 # runs of blanks made one space: what xscreensaver makes of the resource.
 entries() {
     awk -v start="$2" '
+        { sub(/\r$/, "") }
         !inside && $0 ~ start { inside = 1; sub(start, "") }
         inside {
             more = ($0 ~ /\\$/)
@@ -36,9 +39,23 @@ entries() {
             }
         }' "$1"
 }
-# The file without its programs list: everything that must stay as it was.
+# The file without its programs list and the chosen program's index: everything that
+# must stay as it was, but for line ends.
 outside() {
-    awk '/^programs:/ { inside = 1 } inside { if ($0 !~ /\\$/) inside = 0; next } { print }' "$1"
+    awk '{ sub(/\r$/, "") } /^selected:/ { next }
+         /^programs:/ { inside = 1 } inside { if ($0 !~ /\\$/) inside = 0; next } { print }' "$1"
+}
+# A file's setting $2 ("mode", "selected"), as xscreensaver reads it.
+setting() {
+    awk -v name="$2" '{ sub(/\r$/, "") } $0 ~ "^" name ":" { sub(/^[^:]*:[[:space:]]*/, ""); print; exit }' "$1"
+}
+# The entry at line $2 of the list $1 (counted from 0, as "selected:" counts), or nothing.
+entry_at() {
+    [ -n "$2" ] && [ "$2" -ge 0 ] 2>/dev/null && sed -n "$(($2 + 1))p" <<<"$1"
+}
+# How the lines of a file end: "crlf", "lf" or "mixed".
+line_ends() {
+    awk '/\r$/ { cr++ } END { print (cr == NR) ? "crlf" : (cr == 0) ? "lf" : "mixed" }' "$1"
 }
 
 vorlan="GL: vorlan -root"
@@ -58,6 +75,10 @@ cases=(
     "a list with one entry on the programs line itself|text:programs: maze -root \\\\n\\\\\n  qix -root\ntimeout: 0:10:00\n|added"
     "an empty list|text:programs:\ntimeout: 0:10:00\n|added"
     "a list of a program named vorlanish, not vorlan|text:programs:\t\\\\\n  vorlanish -root \\\\n\n|added"
+    "a file with the second of its programs chosen|text:mode:\t\tone\nselected:\t1\nprograms:\t\\\\\n  maze -root \\\\n\\\\\n  qix -root \\\\n\n|added"
+    "a file as xscreensaver-settings writes it, with CRLF line ends|crlf:written-by-xscreensaver-settings|added"
+    "a list that lists vorlan, with CRLF line ends|text:programs:\t\\\\\r\n  maze -root \\\\n\\\\\r\n  GL:  vorlan -root  \\\\n\r\n|same"
+    "a file without a programs list, with CRLF line ends|text:mode:\t\tone\r\nselected:\t2\r\n|system"
 )
 
 case_number=0
@@ -70,6 +91,7 @@ for row in "${cases[@]}"; do
     case "$before" in
         none) ;;
         fixture:*) cp "$fixtures/${before#fixture:}" "$file" ;;
+        crlf:*) sed 's/$/\r/' "$fixtures/${before#crlf:}" >"$file" ;;
         text:*) printf '%b' "${before#text:}" >"$file" ;;
     esac
     [ -e "$file" ] && cp "$file" "$work/before" && chmod 640 "$file"
@@ -89,12 +111,24 @@ for row in "${cases[@]}"; do
             fi
             actual="$(entries "$file" '^programs:')"
             [ "$actual" = "$wanted" ] || { fail "$name: the list xscreensaver reads differs"; diff <(echo "$wanted") <(echo "$actual"); }
+            chosen="$(entry_at "$actual" "$(setting "$file" selected)")"
             if [ -e "$work/before" ]; then
                 [ "$(outside "$file")" = "$(outside "$work/before")" ] || {
                     fail "$name: the rest of the file changed"
                     diff <(outside "$work/before") <(outside "$file")
                 }
                 [ "$(stat -c %a "$file")" = 640 ] || fail "$name: mode $(stat -c %a "$file"), not the old 640"
+                [ "$(line_ends "$file")" = "$(line_ends "$work/before")" ] ||
+                    fail "$name: line ends $(line_ends "$file"), not $(line_ends "$work/before") as before"
+                # The program chosen before, in the list xscreensaver read then.
+                listed="$(entries "$work/before" '^programs:')"
+                grep -q '^programs:' "$work/before" || listed=$system_list
+                chosen_before="$(entry_at "$listed" "$(setting "$work/before" selected)")"
+                [ "$chosen" = "$chosen_before" ] || fail "$name: '$chosen' chosen, not '$chosen_before' as before"
+                [ "$(setting "$file" mode)" = "$(setting "$work/before" mode)" ] || fail "$name: the mode changed"
+            else
+                [ "$(setting "$file" mode)" = one ] || fail "$name: mode '$(setting "$file" mode)', not one"
+                [ "$chosen" = "$vorlan" ] || fail "$name: '$chosen' chosen, not vorlan"
             fi
             ;;
     esac

@@ -27,6 +27,7 @@ rows=(
     "build: --target without a name|env PATH=$work/stub:$PATH bash $root/tools/build.sh --target|2|build: --target needs a target name|"
     "fuzzing: no clang|env PATH=$work/bare /bin/bash $root/tools/fuzz-commandline.sh 5 $work/fuzz|1|fuzz-commandline: no clang++|"
     "fuzzing: seconds that are no number|bash $root/tools/fuzz-commandline.sh 5s $work/fuzz|2|'5s' is no number of seconds|"
+    "fuzzing: seconds that are no number, and no clang|env PATH=$work/bare /bin/bash $root/tools/fuzz-commandline.sh 5s $work/fuzz|2|'5s' is no number of seconds|"
 )
 if [ -n "$bench" ]; then
     rows+=(
@@ -65,4 +66,18 @@ for row in "${rows[@]}"; do
         [ ! -f "$work/cmake.log" ] || sed 's/^/     cmake | /' "$work/cmake.log"
     fi
 done
+# Without clang++, the newest clang++-N is the compiler, by number: 19 before 9. The
+# stand-ins record their name and fail, which ends the script there.
+mkdir -p "$work/versioned"
+ln -s "$(command -v dirname)" "$work/versioned/dirname"
+ln -s "$(command -v mkdir)" "$work/versioned/mkdir"
+for version in 9 19 14; do
+    # shellcheck disable=SC2016 # $0 is the stand-in's own
+    printf '#!/bin/sh\necho "$0" >>"%s/compiler.log"\nexit 3\n' "$work" >"$work/versioned/clang++-$version"
+    chmod +x "$work/versioned/clang++-$version"
+done
+env PATH="$work/versioned" /bin/bash "$root/tools/fuzz-commandline.sh" 5 "$work/fuzz" >/dev/null 2>&1
+used=$(cat "$work/compiler.log" 2>/dev/null)
+check "fuzzing: without clang++ the newest clang++-N builds (${used:-none})" \
+    [ "$used" = "$work/versioned/clang++-19" ]
 checks_summary

@@ -2,8 +2,9 @@
 # The Windows toolkit script's contract with its callers, who read its folder with
 # $(...): standard output is exactly one line naming an existing folder, however much
 # the steps before it print; on failure standard output is empty, the exit code is
-# not zero and the message names the build log. The long build is played by a small
-# stand-in source folder whose configure and make print thousands of lines.
+# not zero and the message names the build log; nothing it started is left running.
+# The long build is played by a small stand-in source folder whose configure and make
+# print thousands of lines.
 # Usage: windows-toolkit.sh TOOLKIT_SCRIPT
 set -uo pipefail
 script="$1"
@@ -67,13 +68,26 @@ rows=(
     "a failed build names its log|VORLAN_QT_MINGW=$work/e/qt VORLAN_QT_MINGW_SOURCE=$work/failing VORLAN_QT_MINGW_WORK=$work/e/work STANDIN_FAIL=1|fail|error: stand-in build fails"
 )
 
+# Each run is a session of its own, whose number goes to $work/session: whatever the
+# script started and left running is still in it afterwards.
+left_running()
+{
+    ps -e -o sid=,pid=,args= | awk -v session="$(cat "$work/session")" '$1 == session { sub(/^ *[0-9]+ +/, ""); print }'
+}
+
 for index in "${!rows[@]}"; do
     IFS='|' read -r name environment code shown <<<"${rows[$index]}"
     err=$work/err-$index
-    # shellcheck disable=SC2086 # the environment column is a word list
-    env -u VORLAN_QT_MINGW_ARCHIVE $environment bash "$script" >"$work/out" 2>"$err"
+    # shellcheck disable=SC2086,SC2016 # the environment column is a word list; $$ is the session's
+    setsid bash -c 'echo $$ >"$0"; exec "$@"' "$work/session" \
+        env -u VORLAN_QT_MINGW_ARCHIVE $environment bash "$script" >"$work/out" 2>"$err"
     actual=$?
     problems=()
+    left=$(left_running)
+    if [ -n "$left" ]; then
+        problems+=("$(wc -l <<<"$left") processes left running:$(awk '{ printf " %s", $0 }' <<<"$left")")
+        awk '{ print $1 }' <<<"$left" | xargs kill 2>/dev/null
+    fi
     lines=$(wc -l <"$work/out")
     if [ "$code" = 0 ]; then
         [ "$actual" -eq 0 ] || problems+=("exit code $actual")

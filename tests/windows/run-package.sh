@@ -144,13 +144,24 @@ settings_key='HKCU\Software\vorlan\OrganizationDefaults'
 desktop_key='HKCU\Control Panel\Desktop'
 installed_scr='C:\windows\system32\vorlan.scr'
 
-# A value of a key as "reg query" prints it (the text after the type), or nothing.
+# A value of a key as "reg query" prints it (the text after the type), or nothing
+# when the key has no such value. The whole key is read, so that a query that failed
+# (a Wine process that did not start, say) is told from a value that is not there: it
+# is tried three times, then reads as "(unreadable: ...)", which matches no value.
 registry_value()
 {
-    local key=$1 value=$2
+    local key=$1 value=$2 listing status
     shift 2
-    wine reg query "$key" /v "$value" "$@" 2>/dev/null | tr -d '\r' |
-        sed -n "s/^ *$value *REG_[A-Z_]* *//p"
+    for _ in 1 2 3; do
+        listing=$(wine reg query "$key" "$@" 2>&1)
+        status=$?
+        [ $status -ne 0 ] || break
+    done
+    if [ $status -ne 0 ]; then
+        echo "(unreadable: exit $status: $(tr -d '\r' <<<"$listing" | head -n 2 | tr '\n' ' '))"
+        return 1
+    fi
+    tr -d '\r' <<<"$listing" | sed -n "s/^ *$value *REG_[A-Z_]* *//p"
 }
 has_key() { wine reg query "$1" "${@:2}" >/dev/null 2>&1; }
 no_key() { ! has_key "$@"; }
@@ -160,9 +171,17 @@ vorlan_entries()
     wine reg query "$uninstall_key" /s /reg:64 2>/dev/null | tr -d '\r' |
         grep -Ec '^ *DisplayName *REG_SZ *vorlan$'
 }
+# Makes $1 the current screensaver and waits until Wine has stored it: the program
+# that runs next finds it in the registry on disk, whatever it does to Wine's server.
+# Says why when reg fails.
 choose_screensaver()
 {
-    wine reg add "$desktop_key" /v SCRNSAVE.EXE /t REG_SZ /d "$1" /f >/dev/null 2>&1
+    local output
+    if ! output=$(wine reg add "$desktop_key" /v SCRNSAVE.EXE /t REG_SZ /d "$1" /f 2>&1); then
+        echo "wine reg add failed: $(tr -d '\r' <<<"$output" | head -n 2)"
+        return 1
+    fi
+    settle
 }
 # Runs a Windows program silently and waits for every process it started: the
 # uninstaller runs on from a copy of itself in the temporary folder.
@@ -216,12 +235,12 @@ EstimatedSize|$(printf '0x%x' "$kilobytes")
 ROWS
 }
 
-# The id of the first visible window whose name matches the pattern, waiting up to 30 s;
-# empty when none shows.
+# The id of the first visible window whose name matches the pattern, waiting up to two
+# minutes (a first start under Wine on a busy machine takes long); empty when none shows.
 window_named()
 {
     local found=
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
         [ -n "$found" ] && break
         sleep 0.1
@@ -244,6 +263,8 @@ store_settings()
         xdotool key Down
         sleep 1
         xdotool key Escape
+    else
+        echo "the settings dialog of $installed_scr did not show"
     fi
     saver_ended 150
 }
@@ -276,7 +297,7 @@ unzip -q "$zip_file" -d "$work/older"
 makensis -V1 -DVERSION=0.9.0 -DSTAGE="$work/older/$name" -DICON="$root/icon/vorlan.ico" \
     -DOUTFILE="$work/older-setup.exe" -DHOME_URL=https://example.invalid \
     -X"SetCompressor /FINAL zlib" "$root/tools/windows/vorlan.nsi" >/dev/null
-choose_screensaver 'C:\windows\system32\other.scr'
+check "another screensaver is chosen" choose_screensaver 'C:\windows\system32\other.scr'
 check "0.9.0 installs silently" run_silently "$work/older-setup.exe" /S
 store_settings
 stored=$(registry_value "$settings_key" Shader)
@@ -337,7 +358,9 @@ while IFS='|' read -r chosen expected what; do
     if ! has_key "$uninstall_key\\vorlan" /reg:64; then
         run_silently "$setup" /S
     fi
-    choose_screensaver "$chosen"
+    check "$what: the screensaver is chosen" choose_screensaver "$chosen"
+    before=$(registry_value "$desktop_key" SCRNSAVE.EXE)
+    check "$what: the current screensaver before the uninstall is '$chosen' ('$before')" same "$before" "$chosen"
     quiet=$(registry_value "$uninstall_key\\vorlan" QuietUninstallString /reg:64)
     uninstaller=${quiet%\"*}
     uninstaller=${uninstaller#\"}
