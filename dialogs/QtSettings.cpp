@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -67,6 +68,14 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
 {
     setObjectName(QStringLiteral("QtSettings"));
 
+    // A session can end without the dialog being destroyed (the X server going away ends
+    // the process at once): each choice is stored once the event loop is back, so that
+    // several changes in one turn (a key held down) write the store once.
+    m_store = new QTimer(this);
+    m_store->setSingleShot(true);
+    m_store->setInterval(0);
+    connect(m_store, &QTimer::timeout, this, [this] { m_preview->saveSettings(); });
+
     auto* buildLabel = new QLabel(builtOnText(buildDate()), this);
 
     auto* group = new QGroupBox(this);
@@ -95,7 +104,10 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     effects->setCurrentIndex(m_preview->shader());
     // Connected after the preselection, so opening the dialog does not reload the program.
     connect(effects, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int index) { m_preview->setShader(index); });
+            [this](int index) {
+                m_preview->setShader(index);
+                storeSoon();
+            });
 
     // Created between the list and the check box: the tab order follows.
     auto* cycle = new QSpinBox(group);
@@ -107,20 +119,29 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     cycle->setValue(m_preview->cycleMinutes());
     // The preview keeps the chosen effect: the interval is only stored.
     connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [this](int minutes) { m_preview->setCycleMinutes(minutes); });
+            [this](int minutes) {
+                m_preview->setCycleMinutes(minutes);
+                storeSoon();
+            });
 
     // Created in the order of the rows: the tab order follows.
     QComboBox* resolution = resolutionList(m_preview->resolution(), group);
     // The live preview draws at the resolution chosen, as it draws the effect chosen.
     connect(resolution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this, resolution](int index) { m_preview->setResolution(resolution->itemData(index).toInt()); });
+            [this, resolution](int index) {
+                m_preview->setResolution(resolution->itemData(index).toInt());
+                storeSoon();
+            });
 
     // The saver's choice alone: the live preview is one window.
     auto* differentEffects = new QCheckBox(QStringLiteral("A different effect on each screen"), group);
     differentEffects->setObjectName(QStringLiteral("differentEffects"));
     differentEffects->setChecked(m_preview->differentEffects());
     connect(differentEffects, &QCheckBox::clicked, this,
-            [this](bool checked) { m_preview->setDifferentEffects(checked); });
+            [this](bool checked) {
+                m_preview->setDifferentEffects(checked);
+                storeSoon();
+            });
 
     auto* separator = new QtFrameSeparator(group);
 
@@ -128,7 +149,10 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     manualClose->setChecked(m_preview->manualClose());
     // clicked comes from the user only, so the preset above does not echo back.
     connect(manualClose, &QCheckBox::clicked, this,
-            [this](bool checked) { m_preview->setManualClose(checked); });
+            [this](bool checked) {
+                m_preview->setManualClose(checked);
+                storeSoon();
+            });
 
     auto* groupLayout = new QFormLayout(group);
     groupLayout->addRow(picture);
@@ -180,10 +204,16 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     }
 }
 
-// Runs before the children go, so the preview is still there to save.
+// Runs before the children go, so the preview is still there to save. A choice made in
+// the event loop's last turn is stored here.
 QtSettings::~QtSettings()
 {
     m_preview->saveSettings();
+}
+
+void QtSettings::storeSoon()
+{
+    m_store->start();
 }
 
 QDate QtSettings::buildDate() const

@@ -5,11 +5,13 @@
 
 #include <memory>
 
+class QTimer;
 class QtVorlan;
 
 // The settings dialog: the effect list, how often the saver changes the effect and the
-// close policy, with a live preview of the chosen effect. Every change shows at once;
-// the choices are stored when the dialog is destroyed, however it was closed.
+// close policy, with a live preview of the chosen effect. Every change shows at once and
+// is stored when the event loop next turns; the choices are stored again when the dialog
+// is destroyed, however it was closed.
 class QtSettings : public QDialog
 {
     Q_OBJECT
@@ -22,8 +24,11 @@ public:
 
 private:
     void showAbout();
+    // Stores the choices when the event loop next turns, once however often it is asked.
+    void storeSoon();
 
     // Owned by the group box, or by m_unshownPreview where no OpenGL context can be had.
     QtVorlan* m_preview = nullptr;
     std::unique_ptr<QtVorlan> m_unshownPreview;
+    QTimer* m_store = nullptr;
 };
