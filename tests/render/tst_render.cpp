@@ -262,18 +262,25 @@ void TestRender::settingsLiveInRegistry()
         "HKEY_CURRENT_USER\\Software\\" + QCoreApplication::applicationName() + "\\OrganizationDefaults";
     QSettings registry(key, QSettings::NativeFormat);
     QCOMPARE(registry.value("Shader").toInt(), 3);
-    QCOMPARE(registry.value("ManualClose").toBool(), true);
+    // The flags as text, as today's releases write and read them.
+    QCOMPARE(registry.value("ManualClose").toString(), QStringLiteral("true"));
     QCOMPARE(registry.value("CycleMinutes").toInt(), 20);
     QCOMPARE(registry.value("Resolution").toInt(), 50);
-    QCOMPARE(registry.value("DifferentEffects").toBool(), true);
-    // A number as the registry's own tools write it (a DWORD) reads back.
+    QCOMPARE(registry.value("DifferentEffects").toString(), QStringLiteral("true"));
+    // A number as the registry's own tools write it (a DWORD) reads back, and a flag
+    // switched off by hand in words.
     registry.setValue("CycleMinutes", 7);
     registry.setValue("Resolution", 0);
     registry.setValue("DifferentEffects", 1);
+    registry.setValue("ManualClose", QStringLiteral("Off"));
     registry.sync();
     QCOMPARE(QtVorlan().cycleMinutes(), 7);
     QCOMPARE(QtVorlan().resolution(), 0);
     QVERIFY(QtVorlan().differentEffects());
+    QVERIFY(!QtVorlan().manualClose());
+    registry.setValue("DifferentEffects", 0);
+    registry.sync();
+    QVERIFY(!QtVorlan().differentEffects());
     QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString()).fileName(),
              "\\" + key);
 #endif
