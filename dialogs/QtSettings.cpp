@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <cstdio>
 #include <memory>
@@ -68,14 +68,6 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
 {
     setObjectName(QStringLiteral("QtSettings"));
 
-    // A session can end without the dialog being destroyed (the X server going away ends
-    // the process at once): each choice is stored once the event loop is back, so that
-    // several changes in one turn (a key held down) write the store once.
-    m_store = new QTimer(this);
-    m_store->setSingleShot(true);
-    m_store->setInterval(0);
-    connect(m_store, &QTimer::timeout, this, [this] { m_preview->saveSettings(); });
-
     auto* buildLabel = new QLabel(builtOnText(buildDate()), this);
 
     auto* group = new QGroupBox(this);
@@ -103,11 +95,10 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     // A stored index outside the list leaves no entry current.
     effects->setCurrentIndex(m_preview->shader());
     // Connected after the preselection, so opening the dialog does not reload the program.
-    connect(effects, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int index) {
-                m_preview->setShader(index);
-                storeSoon();
-            });
+    connect(effects, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        m_preview->setShader(index);
+        storeSoon();
+    });
 
     // Created between the list and the check box: the tab order follows.
     auto* cycle = new QSpinBox(group);
@@ -118,11 +109,10 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     // A stored interval outside the range has been read as 0 already.
     cycle->setValue(m_preview->cycleMinutes());
     // The preview keeps the chosen effect: the interval is only stored.
-    connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [this](int minutes) {
-                m_preview->setCycleMinutes(minutes);
-                storeSoon();
-            });
+    connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int minutes) {
+        m_preview->setCycleMinutes(minutes);
+        storeSoon();
+    });
 
     // Created in the order of the rows: the tab order follows.
     QComboBox* resolution = resolutionList(m_preview->resolution(), group);
@@ -137,22 +127,20 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     auto* differentEffects = new QCheckBox(QStringLiteral("A different effect on each screen"), group);
     differentEffects->setObjectName(QStringLiteral("differentEffects"));
     differentEffects->setChecked(m_preview->differentEffects());
-    connect(differentEffects, &QCheckBox::clicked, this,
-            [this](bool checked) {
-                m_preview->setDifferentEffects(checked);
-                storeSoon();
-            });
+    connect(differentEffects, &QCheckBox::clicked, this, [this](bool checked) {
+        m_preview->setDifferentEffects(checked);
+        storeSoon();
+    });
 
     auto* separator = new QtFrameSeparator(group);
 
     auto* manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), group);
     manualClose->setChecked(m_preview->manualClose());
     // clicked comes from the user only, so the preset above does not echo back.
-    connect(manualClose, &QCheckBox::clicked, this,
-            [this](bool checked) {
-                m_preview->setManualClose(checked);
-                storeSoon();
-            });
+    connect(manualClose, &QCheckBox::clicked, this, [this](bool checked) {
+        m_preview->setManualClose(checked);
+        storeSoon();
+    });
 
     auto* groupLayout = new QFormLayout(group);
     groupLayout->addRow(picture);
@@ -211,9 +199,22 @@ QtSettings::~QtSettings()
     m_preview->saveSettings();
 }
 
+// A session can end without the dialog being destroyed (the X server going away ends the
+// process at once): each choice is stored once the event loop is back, so that several
+// changes in one turn write the store once.
 void QtSettings::storeSoon()
 {
-    m_store->start();
+    if (!m_store.isActive())
+        m_store.start(0, this);
+}
+
+void QtSettings::timerEvent(QTimerEvent* event)
+{
+    QDialog::timerEvent(event);
+    if (event->timerId() != m_store.timerId())
+        return;
+    m_store.stop();
+    m_preview->saveSettings();
 }
 
 QDate QtSettings::buildDate() const

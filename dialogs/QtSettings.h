@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QDate>
 #include <QDialog>
 
 #include <memory>
 
-class QTimer;
 class QtVorlan;
 
 // The settings dialog: the effect list, how often the saver changes the effect and the
@@ -22,6 +22,9 @@ public:
     // The day this program was compiled; invalid if the compiler's date text is not understood.
     QDate buildDate() const;
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     void showAbout();
     // Stores the choices when the event loop next turns, once however often it is asked.
@@ -30,5 +33,5 @@ private:
     // Owned by the group box, or by m_unshownPreview where no OpenGL context can be had.
     QtVorlan* m_preview = nullptr;
     std::unique_ptr<QtVorlan> m_unshownPreview;
-    QTimer* m_store = nullptr;
+    QBasicTimer m_store;
 };

@@ -97,7 +97,8 @@ void TerminationTest::endsSoonAndByTheSignal_data()
         << "/p {id}" << true << false << SIGTERM << false;
     QTest::newRow("window id while a slow frame is drawn")
         << "-window-id {id}" << true << false << SIGTERM << false;
-    QTest::newRow("root window while a slow frame is drawn") << "--root" << false << false << SIGTERM << false;
+    QTest::newRow("root window while a slow frame is drawn")
+        << "--root" << false << false << SIGTERM << false;
     QTest::newRow("settings dialog closes as by its Close button, keeping the choices")
         << "" << false << true << SIGTERM << false;
     QTest::newRow("hang-up: saver while a slow frame is drawn") << "/s" << false << false << SIGHUP << false;
