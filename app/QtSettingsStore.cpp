@@ -153,8 +153,8 @@ void QtSettingsStore::save(const Options& options) const
     const QVariant differentEffects(options.differentEffects);
     // Never changing, every pixel and one effect everywhere are what a store without
     // those keys means already.
-    const bool cycleKept =
-        keeps(*store, cycleMinutesKey, holds(*store, cycleMinutesKey, cycleMinutes), options.cycleMinutes == 0);
+    const bool cycleKept = keeps(*store, cycleMinutesKey, holds(*store, cycleMinutesKey, cycleMinutes),
+                                 options.cycleMinutes == 0);
     const bool resolutionKept = keeps(*store, resolutionKey, holds(*store, resolutionKey, resolution),
                                       options.resolution == fullResolution);
     const bool differentKept =
