@@ -488,7 +488,7 @@ void SettingsTest::cycleRowShowsTheStore_data()
 }
 
 // The interval shows what is stored and changes nothing else: the preview keeps its
-// effect, and nothing is stored before the dialog goes.
+// effect, and the new interval is stored once the event loop is back, not before.
 void SettingsTest::cycleRowShowsTheStore()
 {
     QFETCH(QVariant, stored);
@@ -501,6 +501,8 @@ void SettingsTest::cycleRowShowsTheStore()
     QVERIFY(!previewOf(dialog)->isChanging());
     QCOMPARE(previewOf(dialog)->shader(), 4);
     QCOMPARE(readStore(QStringLiteral("CycleMinutes")).toString(), stored.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(readStore(QStringLiteral("CycleMinutes")).toInt(), 7, 5000);
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), 4);
 }
 
 void SettingsTest::resolutionRowShowsTheStore_data()
