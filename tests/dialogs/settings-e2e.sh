@@ -55,16 +55,21 @@ start() {
     xdotool windowfocus --sync "$window"
 }
 
-# Waits for vorlan to end and checks its exit code.
-finish() {
+# Waits for vorlan to end after $1 and sets code to its exit code.
+await_end() {
     for _ in $(seq 200); do
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && stop "vorlan did not end after Escape"
+    kill -0 "$app_pid" 2>/dev/null && stop "vorlan did not end after $1"
     wait "$app_pid"
     code=$?
     app_pid=
+}
+
+# Waits for vorlan to end after Escape and checks its exit code.
+finish() {
+    await_end Escape
     check "vorlan ended after Escape with exit code 0 ($code)" [ "$code" -eq 0 ]
 }
 
@@ -80,18 +85,6 @@ await_stored() {
         grep -qx "$1" "$config/vorlan.conf" 2>/dev/null && return
         sleep 0.1
     done
-}
-
-# Waits for vorlan to end after $1 and sets code to its exit code.
-await_end() {
-    for _ in $(seq 200); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && stop "vorlan did not end after $1"
-    wait "$app_pid"
-    code=$?
-    app_pid=
 }
 
 # No argument: third entry, a change every 3 minutes, automatic resolution, a
