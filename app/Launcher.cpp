@@ -23,7 +23,8 @@ namespace {
 constexpr int terminationGraceMsecs = 250;
 
 // Ends the event loop (a modal dialog's included) when the process is asked to
-// terminate; the caller then deletes its windows as after any other ending.
+// terminate (SIGTERM, SIGHUP); the caller then deletes its windows as after any other
+// ending.
 std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
 {
     const int descriptor = platform::watchTerminationRequest(terminationGraceMsecs);
@@ -129,8 +130,8 @@ int runPreview(const CommandLine& commandLine)
     return exitCode;
 }
 
-// The dialog stores the choices when it is deleted; its result is not used. A
-// termination request closes it like the Close button, so the choices are kept.
+// The dialog stores each choice as it is made and again when it is deleted; its result
+// is not used. A termination request (SIGTERM, SIGHUP) closes it like the Close button.
 int runSettings()
 {
     auto dialog = std::make_unique<QtSettings>();

@@ -41,11 +41,19 @@ bool holds(const QSettings& store, const char* key, const QVariant& value)
     return store.contains(name) && store.value(name).toString() == value.toString();
 }
 
-// True where the store need not be written for `key`: it holds `value` already, or
-// `value` is the default that a store without the key stands for.
-bool keeps(const QSettings& store, const char* key, const QVariant& value, const QVariant& absent)
+// True where the flag `key` already reads as `flag`, in whatever words it was stored
+// ("no" holds false): a value that reads as the default only for want of a reading
+// does not hold it.
+bool holdsFlag(const QSettings& store, const char* key, bool flag)
 {
-    return holds(store, key, value) || (value == absent && !store.contains(QLatin1String(key)));
+    return QtSettingsStore::flagFrom(store.value(QLatin1String(key)), !flag) == flag;
+}
+
+// True where the store need not be written for `key`: it `held` the value already, or
+// the value is the default that a store without the key stands for.
+bool keeps(const QSettings& store, const char* key, bool held, bool isDefault)
+{
+    return held || (isDefault && !store.contains(QLatin1String(key)));
 }
 
 // A whole decimal number, as the registry (a number) or the file (a text) hands it over.
@@ -63,14 +71,36 @@ int QtSettingsStore::resolutionFrom(const QVariant& value)
     return ok && isResolution(percent) ? percent : fullResolution;
 }
 
-bool QtSettingsStore::flagFrom(const QVariant& value)
+bool QtSettingsStore::flagFrom(const QVariant& value, bool absent)
 {
-    if (value.type() == QVariant::Bool)
+    switch (value.userType()) {
+    case QMetaType::Bool:
         return value.toBool();
-    bool ok = false;
-    if (wholeNumber(value, &ok) == 1 && ok)
-        return true;
-    return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        // The registry's numbers; a text "1" or "0" is read with the words below.
+        const qulonglong number = value.toULongLong();
+        return number <= 1 ? number == 1 : absent;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default:
+        // A list ("yes, no" in the file) or anything else the store hands over.
+        return absent;
+    }
+    const QString word = value.toString().trimmed().toLower();
+    for (const char* yes : {"true", "yes", "on", "1"}) {
+        if (word == QLatin1String(yes))
+            return true;
+    }
+    for (const char* no : {"false", "no", "off", "0", ""}) {
+        if (word == QLatin1String(no))
+            return false;
+    }
+    return absent;
 }
 
 int QtSettingsStore::cycleMinutesFrom(const QVariant& value)
@@ -102,11 +132,12 @@ QtSettingsStore::Options QtSettingsStore::load() const
     const std::unique_ptr<QSettings> store = open();
     if (!store)
         return options;
-    options.manualClose = store->value(QLatin1String(manualCloseKey), options.manualClose).toBool();
+    options.manualClose = flagFrom(store->value(QLatin1String(manualCloseKey)), options.manualClose);
     options.shader = store->value(QLatin1String(shaderKey), options.shader).toInt();
     options.cycleMinutes = cycleMinutesFrom(store->value(QLatin1String(cycleMinutesKey)));
     options.resolution = resolutionFrom(store->value(QLatin1String(resolutionKey)));
-    options.differentEffects = flagFrom(store->value(QLatin1String(differentEffectsKey)));
+    options.differentEffects =
+        flagFrom(store->value(QLatin1String(differentEffectsKey)), options.differentEffects);
     return options;
 }
 
@@ -122,11 +153,15 @@ void QtSettingsStore::save(const Options& options) const
     const QVariant differentEffects(options.differentEffects);
     // Never changing, every pixel and one effect everywhere are what a store without
     // those keys means already.
-    const bool cycleKept = keeps(*store, cycleMinutesKey, cycleMinutes, QVariant(0));
-    const bool resolutionKept = keeps(*store, resolutionKey, resolution, QVariant(fullResolution));
-    const bool differentKept = keeps(*store, differentEffectsKey, differentEffects, QVariant(false));
-    if (holds(*store, manualCloseKey, manualClose) && holds(*store, shaderKey, shader) && cycleKept &&
-        resolutionKept && differentKept)
+    const bool cycleKept = keeps(*store, cycleMinutesKey, holds(*store, cycleMinutesKey, cycleMinutes),
+                                 options.cycleMinutes == 0);
+    const bool resolutionKept = keeps(*store, resolutionKey, holds(*store, resolutionKey, resolution),
+                                      options.resolution == fullResolution);
+    const bool differentKept =
+        keeps(*store, differentEffectsKey, holdsFlag(*store, differentEffectsKey, options.differentEffects),
+              !options.differentEffects);
+    if (holdsFlag(*store, manualCloseKey, options.manualClose) && holds(*store, shaderKey, shader) &&
+        cycleKept && resolutionKept && differentKept)
         return;
     store->setValue(QLatin1String(manualCloseKey), manualClose);
     store->setValue(QLatin1String(shaderKey), shader);

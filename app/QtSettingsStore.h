@@ -37,9 +37,12 @@ public:
     // `value` as a resolution read from the store: 0 or a whole number from
     // lowestResolution to 100, anything else is 100.
     static int resolutionFrom(const QVariant& value);
-    // `value` as a yes or no read from the store: true, the text "true" (in any case)
-    // or the number 1 are true, anything else is false.
-    static bool flagFrom(const QVariant& value);
+    // `value` as a yes or no read from the store, the reading of every flag: the texts
+    // true, yes, on and 1 (in any case, blanks around them ignored), a true boolean or the
+    // number 1 (a registry DWORD) are true; false, no, off, 0, an empty text, a false
+    // boolean or the number 0 are false; anything else, a missing key included, is
+    // `absent`, the option's default.
+    static bool flagFrom(const QVariant& value, bool absent);
 
     QtSettingsStore();
     ~QtSettingsStore();

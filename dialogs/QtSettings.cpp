@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimerEvent>
 
 #include <cstdio>
 #include <memory>
@@ -94,8 +95,10 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     // A stored index outside the list leaves no entry current.
     effects->setCurrentIndex(m_preview->shader());
     // Connected after the preselection, so opening the dialog does not reload the program.
-    connect(effects, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int index) { m_preview->setShader(index); });
+    connect(effects, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        m_preview->setShader(index);
+        storeSoon();
+    });
 
     // Created between the list and the check box: the tab order follows.
     auto* cycle = new QSpinBox(group);
@@ -106,29 +109,38 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     // A stored interval outside the range has been read as 0 already.
     cycle->setValue(m_preview->cycleMinutes());
     // The preview keeps the chosen effect: the interval is only stored.
-    connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [this](int minutes) { m_preview->setCycleMinutes(minutes); });
+    connect(cycle, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int minutes) {
+        m_preview->setCycleMinutes(minutes);
+        storeSoon();
+    });
 
     // Created in the order of the rows: the tab order follows.
     QComboBox* resolution = resolutionList(m_preview->resolution(), group);
     // The live preview draws at the resolution chosen, as it draws the effect chosen.
     connect(resolution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this, resolution](int index) { m_preview->setResolution(resolution->itemData(index).toInt()); });
+            [this, resolution](int index) {
+                m_preview->setResolution(resolution->itemData(index).toInt());
+                storeSoon();
+            });
 
     // The saver's choice alone: the live preview is one window.
     auto* differentEffects = new QCheckBox(QStringLiteral("A different effect on each screen"), group);
     differentEffects->setObjectName(QStringLiteral("differentEffects"));
     differentEffects->setChecked(m_preview->differentEffects());
-    connect(differentEffects, &QCheckBox::clicked, this,
-            [this](bool checked) { m_preview->setDifferentEffects(checked); });
+    connect(differentEffects, &QCheckBox::clicked, this, [this](bool checked) {
+        m_preview->setDifferentEffects(checked);
+        storeSoon();
+    });
 
     auto* separator = new QtFrameSeparator(group);
 
     auto* manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), group);
     manualClose->setChecked(m_preview->manualClose());
     // clicked comes from the user only, so the preset above does not echo back.
-    connect(manualClose, &QCheckBox::clicked, this,
-            [this](bool checked) { m_preview->setManualClose(checked); });
+    connect(manualClose, &QCheckBox::clicked, this, [this](bool checked) {
+        m_preview->setManualClose(checked);
+        storeSoon();
+    });
 
     auto* groupLayout = new QFormLayout(group);
     groupLayout->addRow(picture);
@@ -180,9 +192,28 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     }
 }
 
-// Runs before the children go, so the preview is still there to save.
+// Runs before the children go, so the preview is still there to save. A choice made in
+// the event loop's last turn is stored here.
 QtSettings::~QtSettings()
 {
+    m_preview->saveSettings();
+}
+
+// A session can end without the dialog being destroyed (the X server going away ends the
+// process at once): each choice is stored once the event loop is back, so that several
+// changes in one turn write the store once.
+void QtSettings::storeSoon()
+{
+    if (!m_store.isActive())
+        m_store.start(0, this);
+}
+
+void QtSettings::timerEvent(QTimerEvent* event)
+{
+    QDialog::timerEvent(event);
+    if (event->timerId() != m_store.timerId())
+        return;
+    m_store.stop();
     m_preview->saveSettings();
 }
 

@@ -1,6 +1,6 @@
-// The termination request through self-pipes: the signal handler only writes a byte,
-// everything else happens in the event loop that reads one pipe and in the watchdog
-// thread that reads the other.
+// The termination requests through a self-pipe and a timer: the signal handler only
+// writes a byte for the event loop and arms the watchdog, a timer that sends the same
+// signal again once the request's default action is back in place.
 
 #include "platform/Signals.h"
 
@@ -8,55 +8,61 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <thread>
 
 namespace platform {
 
 namespace {
 
-int s_eventLoopEnd = -1;
-int s_watchdogEnd = -1;
-// Set by the handler, read by the other threads; lock-free, so the handler may set it.
-std::atomic<bool> s_requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
-
-void signalBoth(int)
+struct Request
 {
+    int signal;
+    timer_t watchdog;
+};
+
+Request s_requests[] = {{SIGTERM, {}}, {SIGHUP, {}}};
+int s_writeEnd = -1;
+itimerspec s_grace{};
+// The signal of the first request, 0 before; lock-free, so the handler may set it.
+std::atomic<int> s_first{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+
+void setDefaultAction(int signal)
+{
+    struct sigaction action
+    {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+// Only calls that POSIX allows in a signal handler.
+void onRequest(int signal)
+{
+    int none = 0;
+    if (!s_first.compare_exchange_strong(none, signal))
+        return;
     const int savedErrno = errno;
-    s_requested = true;
+    setDefaultAction(signal);
+    for (const Request& request : s_requests) {
+        if (request.signal == signal)
+            timer_settime(request.watchdog, 0, &s_grace, nullptr);
+    }
     const char byte = 1;
-    // A full pipe already holds an unread request; nothing is lost by dropping this one.
-    [[maybe_unused]] const ssize_t toEventLoop = write(s_eventLoopEnd, &byte, 1);
-    [[maybe_unused]] const ssize_t toWatchdog = write(s_watchdogEnd, &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(s_writeEnd, &byte, 1);
     errno = savedErrno;
 }
 
-bool makePipe(int ends[2])
+// True where the process was started with `signal` ignored.
+bool ignoredAtStart(int signal)
 {
-    if (pipe(ends) != 0)
-        return false;
-    for (int i = 0; i < 2; ++i)
-        fcntl(ends[i], F_SETFD, FD_CLOEXEC);
-    // The handler must never block on a full pipe.
-    fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    return true;
-}
-
-// Waits for the first request, gives the event loop its grace time, then ends the
-// process by the request if it is still there.
-void watch(int readEnd, int graceMsecs)
-{
-    pollfd request{readEnd, POLLIN, 0};
-    while (poll(&request, 1, -1) < 0 && errno == EINTR) {
-    }
-    // The thread blocks the signal, so nothing but the deadline ends this wait early.
-    usleep(static_cast<useconds_t>(graceMsecs) * 1000);
-    endByTerminationRequest();
+    struct sigaction current
+    {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 } // namespace
@@ -66,57 +72,57 @@ int watchTerminationRequest(int graceMsecs)
     static int readEnd = -1;
     if (readEnd >= 0)
         return readEnd;
-    int eventLoop[2] = {-1, -1};
-    int watchdog[2] = {-1, -1};
-    if (!makePipe(eventLoop))
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0)
         return -1;
-    if (!makePipe(watchdog)) {
-        close(eventLoop[0]);
-        close(eventLoop[1]);
+    for (const int end : ends)
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+    // Neither the handler nor the event loop may block on the pipe.
+    for (const int end : ends)
+        fcntl(end, F_SETFL, O_NONBLOCK);
+    s_writeEnd = ends[1];
+    s_grace.it_value.tv_sec = graceMsecs / 1000;
+    s_grace.it_value.tv_nsec = long(graceMsecs % 1000) * 1000000L;
+
+    bool caught = false;
+    for (Request& request : s_requests) {
+        if (request.signal == SIGHUP && ignoredAtStart(SIGHUP))
+            continue;
+        sigevent expiry{};
+        expiry.sigev_notify = SIGEV_SIGNAL;
+        expiry.sigev_signo = request.signal;
+        if (timer_create(CLOCK_MONOTONIC, &expiry, &request.watchdog) != 0)
+            continue;
+        struct sigaction action
+        {};
+        action.sa_handler = &onRequest;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        caught = sigaction(request.signal, &action, nullptr) == 0 || caught;
+    }
+    if (!caught) {
+        close(ends[0]);
+        close(ends[1]);
         return -1;
     }
-    fcntl(eventLoop[0], F_SETFL, O_NONBLOCK);
-    s_eventLoopEnd = eventLoop[1];
-    s_watchdogEnd = watchdog[1];
-
-    // The watchdog blocks the signal, so the handler runs on one of the other threads
-    // and the thread is not interrupted in its wait.
-    sigset_t termination;
-    sigemptyset(&termination);
-    sigaddset(&termination, SIGTERM);
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &termination, &previous);
-    std::thread(&watch, watchdog[0], graceMsecs).detach();
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-
-    struct sigaction action
-    {};
-    action.sa_handler = &signalBoth;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    if (sigaction(SIGTERM, &action, nullptr) != 0)
-        return -1;
-    readEnd = eventLoop[0];
+    readEnd = ends[0];
     return readEnd;
 }
 
 bool terminationRequested()
 {
-    return s_requested;
+    return s_first != 0;
 }
 
 void endByTerminationRequest()
 {
-    if (!terminationRequested())
+    const int signal = s_first;
+    if (signal == 0)
         return;
-    struct sigaction action
-    {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    // To the process, not to this thread: the watchdog thread blocks the signal.
-    kill(getpid(), SIGTERM);
-    // Delivered to some thread that does not block it; the process ends meanwhile.
+    setDefaultAction(signal);
+    // To the process: any thread that does not block the signal takes it.
+    kill(getpid(), signal);
+    // The process ends meanwhile.
     for (;;)
         pause();
 }

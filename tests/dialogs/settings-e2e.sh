@@ -2,7 +2,8 @@
 # The settings mode of the real executable, driven as a user would drive it: on a
 # virtual X server of its own (kept from resetting between the two runs) and with
 # its own config folder, pick an effect and the close policy with the keyboard,
-# press Escape, then read the stored options and the exit code.
+# press Escape, then read the stored options and the exit code. Last, the session
+# ends under the dialog (a hang-up, the X server gone) after a choice.
 #
 #     settings-e2e.sh <vorlan executable>
 
@@ -54,22 +55,36 @@ start() {
     xdotool windowfocus --sync "$window"
 }
 
-# Waits for vorlan to end and checks its exit code.
-finish() {
+# Waits for vorlan to end after $1 and sets code to its exit code.
+await_end() {
     for _ in $(seq 200); do
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && stop "vorlan did not end after Escape"
+    kill -0 "$app_pid" 2>/dev/null && stop "vorlan did not end after $1"
     wait "$app_pid"
     code=$?
     app_pid=
+}
+
+# Waits for vorlan to end after Escape and checks its exit code.
+finish() {
+    await_end Escape
     check "vorlan ended after Escape with exit code 0 ($code)" [ "$code" -eq 0 ]
 }
 
 expect_stored() {
     check "the stored options hold '$1'" grep -qx "$1" "$config/vorlan.conf" ||
         cat "$config/vorlan.conf"
+}
+
+# Waits up to 10 seconds for the store to hold the line $1, so that the choice has had
+# time to arrive before the session ends; goes on either way.
+await_stored() {
+    for _ in $(seq 100); do
+        grep -qx "$1" "$config/vorlan.conf" 2>/dev/null && return
+        sleep 0.1
+    done
 }
 
 # No argument: third entry, a change every 3 minutes, automatic resolution, a
@@ -109,5 +124,28 @@ start /c
 xdotool key --delay 150 Down Escape
 finish
 expect_stored "Shader=3"
+
+# The session ends under the dialog: a hang-up (a terminal closed, a session logged out)
+# ends it by that signal, and the choice made before stays.
+config=$work/hung-up
+launch_env=
+start
+xdotool key --delay 150 Down Down
+await_stored "Shader=2"
+kill -HUP "$app_pid"
+await_end "a hang-up"
+check "vorlan died of the hang-up (exit code $code)" [ "$code" -eq 129 ]
+expect_stored "Shader=2"
+
+# The X server goes away under the dialog (last: it takes this script's server along):
+# the process ends at once, and the choice made before stays.
+config=$work/server-gone
+start
+xdotool key --delay 150 Down
+await_stored "Shader=1"
+kill "$xserver_pid"
+await_end "its X server went away"
+check "vorlan ended with its X server (exit code $code)" [ "$code" -ne 0 ]
+expect_stored "Shader=1"
 
 checks_summary

@@ -419,10 +419,12 @@ void SettingsTest::selectingAnEntrySwitchesThePreview()
     QCOMPARE(preview->shader(), selected);
     // The program is replaced at once; it links exactly when the effect's source exists.
     QCOMPARE(preview->isProgramLinked(), QFile::exists(QtVorlan::fragmentPath(selected)));
+    // Stored once the event loop is back, while the dialog is still open: a session that
+    // ends without closing it keeps the choice.
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), stored);
     QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
     QVERIFY(frames.wait(10000));
-    // Nothing is stored before the dialog goes.
-    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), stored);
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), selected);
 }
 
 void SettingsTest::storedIndexOutsideTheList()
@@ -486,7 +488,7 @@ void SettingsTest::cycleRowShowsTheStore_data()
 }
 
 // The interval shows what is stored and changes nothing else: the preview keeps its
-// effect, and nothing is stored before the dialog goes.
+// effect, and the new interval is stored once the event loop is back, not before.
 void SettingsTest::cycleRowShowsTheStore()
 {
     QFETCH(QVariant, stored);
@@ -499,6 +501,8 @@ void SettingsTest::cycleRowShowsTheStore()
     QVERIFY(!previewOf(dialog)->isChanging());
     QCOMPARE(previewOf(dialog)->shader(), 4);
     QCOMPARE(readStore(QStringLiteral("CycleMinutes")).toString(), stored.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(readStore(QStringLiteral("CycleMinutes")).toInt(), 7, 5000);
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), 4);
 }
 
 void SettingsTest::resolutionRowShowsTheStore_data()
@@ -515,7 +519,7 @@ void SettingsTest::resolutionRowShowsTheStore_data()
 }
 
 // The resolution shows what is stored; choosing one draws the live preview at it at
-// once, keeping its effect, and stores nothing before the dialog goes.
+// once, keeping its effect, and stores it while the dialog is still open.
 void SettingsTest::resolutionRowShowsTheStore()
 {
     QFETCH(QVariant, stored);
@@ -532,11 +536,13 @@ void SettingsTest::resolutionRowShowsTheStore()
     list->setCurrentIndex(list->findText(QStringLiteral("Quarter")));
     QCOMPARE(previewOf(dialog)->resolution(), 25);
     QTRY_VERIFY_WITH_TIMEOUT(previewOf(dialog)->wasDrawnScaled(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(readStore(QStringLiteral("Resolution")).toInt(), 25, 5000);
     list->setCurrentIndex(list->findText(QStringLiteral("Full")));
     QCOMPARE(previewOf(dialog)->resolution(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(!previewOf(dialog)->wasDrawnScaled(), 10000);
     QCOMPARE(previewOf(dialog)->shader(), 4);
-    QCOMPARE(readStore(QStringLiteral("Resolution")).toString(), stored.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(readStore(QStringLiteral("Resolution")).toInt(), 100, 5000);
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), 4);
 }
 
 void SettingsTest::aboutOpensOverTheSettingsAndClosesAlone()

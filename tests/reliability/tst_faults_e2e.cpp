@@ -242,6 +242,10 @@ void FaultsTest::damagedSettings_data()
         << content << QByteArray("[General]\nShader=five\nManualClose=false\n") << 0 << false << true;
     QTest::newRow("close policy in words reads as on")
         << content << QByteArray("[General]\nShader=2\nManualClose=yes\n") << 2 << true << true;
+    QTest::newRow("close policy no, by hand, reads as off")
+        << content << QByteArray("[General]\nShader=2\nManualClose=no\n") << 2 << false << true;
+    QTest::newRow("close policy OFF between blanks reads as off")
+        << content << QByteArray("[General]\nShader=2\nManualClose=  OFF \n") << 2 << false << true;
     QTest::newRow("index past the last effect is kept")
         << content << QByteArray("[General]\nShader=12\nManualClose=false\n") << 12 << false << true;
     QTest::newRow("negative index is kept")
@@ -379,17 +383,22 @@ void FaultsTest::damagedSettings()
         QSettings stored(file, QSettings::IniFormat);
         QCOMPARE(stored.status(), QSettings::NoError);
         QCOMPARE(stored.value(QStringLiteral("Shader")).toString(), QString::number(shader));
-        QCOMPARE(stored.value(QStringLiteral("ManualClose")).toString(),
-                 QLatin1String(manualClose ? "true" : "false"));
-        // A link stays a link; every other group and key is kept as it was.
-        QCOMPARE(kindOf(file).startsWith(QLatin1String("link to ")),
-                 kindBefore.startsWith(QLatin1String("link to ")));
         QTemporaryDir originalFolder;
         QFile original(originalFolder.filePath(QStringLiteral("original.conf")));
         QVERIFY(original.open(QIODevice::WriteOnly));
         original.write(content);
         original.close();
         const QSettings originalStore(original.fileName(), QSettings::IniFormat);
+        // The close policy in vorlan's words, or in the file's own where those read as
+        // the policy already and the file was left alone.
+        const QString policy = stored.value(QStringLiteral("ManualClose")).toString();
+        const QString policyBefore = originalStore.value(QStringLiteral("ManualClose")).toString();
+        QVERIFY2(policy == QLatin1String(manualClose ? "true" : "false") ||
+                     (!policyBefore.isEmpty() && policy == policyBefore),
+                 qPrintable(QStringLiteral("ManualClose=%1 stored").arg(policy)));
+        // A link stays a link; every other group and key is kept as it was.
+        QCOMPARE(kindOf(file).startsWith(QLatin1String("link to ")),
+                 kindBefore.startsWith(QLatin1String("link to ")));
         if (originalStore.status() == QSettings::NoError) {
             for (const QString& key : originalStore.allKeys()) {
                 if (key != QLatin1String("Shader") && key != QLatin1String("ManualClose"))

@@ -1,6 +1,8 @@
-// The termination request (SIGTERM, as screensaver daemons send it) in every mode, on a
-// screen large enough that the slowest effect takes seconds per frame: the process must
-// be gone soon after the request, whatever it is drawing, and die of the signal itself.
+// The termination requests (SIGTERM, as screensaver daemons send it; SIGHUP, as a closed
+// terminal or an ended session sends it) in every mode, on a screen large enough that
+// the slowest effect takes seconds per frame: the process must be gone soon after the
+// request, whatever it is drawing, and die of the signal itself. A hang-up that the
+// process was started ignoring (nohup) stays ignored.
 
 #include "Sandbox.h"
 #include "tests/support/X11Windows.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr int startLimitMsecs = 30000;
 // Half a second is asked for; the bound leaves room for a busy machine.
 constexpr int endLimitMsecs = 2000;
+// How long a process that ignores the request is watched for going on regardless.
+constexpr int ignoredWatchMsecs = 1500;
 // The slowest effect: several seconds a frame at this size on a software renderer.
 constexpr int slowEffect = 6;
 constexpr int screenWidth = 3840;
@@ -84,13 +88,26 @@ void TerminationTest::endsSoonAndByTheSignal_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<bool>("inHostWindow");
     QTest::addColumn<bool>("storesChoices");
+    QTest::addColumn<int>("request");
+    // Started with the request ignored, as nohup starts a program.
+    QTest::addColumn<bool>("ignoredAtStart");
 
-    QTest::newRow("saver while a slow frame is drawn") << "/s" << false << false;
-    QTest::newRow("preview in a large host while a slow frame is drawn") << "/p {id}" << true << false;
-    QTest::newRow("window id while a slow frame is drawn") << "-window-id {id}" << true << false;
-    QTest::newRow("root window while a slow frame is drawn") << "--root" << false << false;
+    QTest::newRow("saver while a slow frame is drawn") << "/s" << false << false << SIGTERM << false;
+    QTest::newRow("preview in a large host while a slow frame is drawn")
+        << "/p {id}" << true << false << SIGTERM << false;
+    QTest::newRow("window id while a slow frame is drawn")
+        << "-window-id {id}" << true << false << SIGTERM << false;
+    QTest::newRow("root window while a slow frame is drawn")
+        << "--root" << false << false << SIGTERM << false;
     QTest::newRow("settings dialog closes as by its Close button, keeping the choices")
-        << "" << false << true;
+        << "" << false << true << SIGTERM << false;
+    QTest::newRow("hang-up: saver while a slow frame is drawn") << "/s" << false << false << SIGHUP << false;
+    QTest::newRow("hang-up: root window while a slow frame is drawn")
+        << "--root" << false << false << SIGHUP << false;
+    QTest::newRow("hang-up: settings dialog closes, keeping the choices")
+        << "" << false << true << SIGHUP << false;
+    QTest::newRow("hang-up under nohup: the saver goes on") << "/s" << false << false << SIGHUP << true;
+    QTest::newRow("hang-up under nohup: the dialog goes on") << "" << false << false << SIGHUP << true;
 }
 
 void TerminationTest::endsSoonAndByTheSignal()
@@ -98,6 +115,8 @@ void TerminationTest::endsSoonAndByTheSignal()
     QFETCH(QString, arguments);
     QFETCH(bool, inHostWindow);
     QFETCH(bool, storesChoices);
+    QFETCH(int, request);
+    QFETCH(bool, ignoredAtStart);
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
@@ -116,8 +135,13 @@ void TerminationTest::endsSoonAndByTheSignal()
 
     QProcess vorlan;
     vorlan.setProcessChannelMode(QProcess::ForwardedChannels);
-    QVERIFY(
-        sandbox.start(vorlan, arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts), m_server->display()));
+    // An ignored signal stays ignored in the child, as nohup relies on.
+    const sighandler_t previous = ignoredAtStart ? std::signal(request, SIG_IGN) : SIG_ERR;
+    const bool started =
+        sandbox.start(vorlan, arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts), m_server->display());
+    if (previous != SIG_ERR)
+        std::signal(request, previous);
+    QVERIFY(started);
 
     QElapsedTimer clock;
     clock.start();
@@ -130,7 +154,14 @@ void TerminationTest::endsSoonAndByTheSignal()
     const bool running = vorlan.state() == QProcess::Running;
 
     clock.restart();
-    ::kill(pid_t(vorlan.processId()), SIGTERM);
+    ::kill(pid_t(vorlan.processId()), request);
+    // An ignored request leaves the process as it was; the termination request then ends it.
+    const bool outlasted = ignoredAtStart && !vorlan.waitForFinished(ignoredWatchMsecs);
+    if (outlasted) {
+        request = SIGTERM;
+        clock.restart();
+        ::kill(pid_t(vorlan.processId()), request);
+    }
     const bool ended = vorlan.waitForFinished(endLimitMsecs);
     const qint64 endMsecs = clock.elapsed();
     if (!ended) {
@@ -143,12 +174,13 @@ void TerminationTest::endsSoonAndByTheSignal()
 
     QVERIFY2(shown, "no window appeared");
     QVERIFY2(running, "ended before the termination request");
+    QVERIFY2(outlasted == ignoredAtStart, "an ignored hang-up ended the process");
     QVERIFY2(ended,
              qPrintable(QStringLiteral("still there %1 ms after the termination request").arg(endMsecs)));
     qInfo("ended %lld ms after the termination request", endMsecs);
     // For a process that died of a signal the toolkit reports the signal as the exit code.
     QCOMPARE(vorlan.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(vorlan.exitCode(), SIGTERM);
+    QCOMPARE(vorlan.exitCode(), request);
 
     if (storesChoices) {
         QSettings stored(sandbox.settingsFile(), QSettings::IniFormat);

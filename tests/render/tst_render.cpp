@@ -2,6 +2,7 @@
 // effect widget's frame contract, tested against a real OpenGL context.
 
 #include "app/QtApplication.h"
+#include "app/QtSettingsStore.h"
 #include "render/QtGeometrySquare.h"
 #include "render/QtMain.h"
 #include "render/QtOpenGLShaderProgram.h"
@@ -111,6 +112,10 @@ private slots:
     void setShaderSwitchesAndKeepsClock();
     void changeFadesThroughBlack_data();
     void changeFadesThroughBlack();
+    void flagReading_data();
+    void flagReading();
+    void flagWordsOnSave_data();
+    void flagWordsOnSave();
     void settingsOptionRead_data();
     void settingsOptionRead();
     void scaledPicture_data();
@@ -257,18 +262,25 @@ void TestRender::settingsLiveInRegistry()
         "HKEY_CURRENT_USER\\Software\\" + QCoreApplication::applicationName() + "\\OrganizationDefaults";
     QSettings registry(key, QSettings::NativeFormat);
     QCOMPARE(registry.value("Shader").toInt(), 3);
-    QCOMPARE(registry.value("ManualClose").toBool(), true);
+    // The flags as text, as today's releases write and read them.
+    QCOMPARE(registry.value("ManualClose").toString(), QStringLiteral("true"));
     QCOMPARE(registry.value("CycleMinutes").toInt(), 20);
     QCOMPARE(registry.value("Resolution").toInt(), 50);
-    QCOMPARE(registry.value("DifferentEffects").toBool(), true);
-    // A number as the registry's own tools write it (a DWORD) reads back.
+    QCOMPARE(registry.value("DifferentEffects").toString(), QStringLiteral("true"));
+    // A number as the registry's own tools write it (a DWORD) reads back, and a flag
+    // switched off by hand in words.
     registry.setValue("CycleMinutes", 7);
     registry.setValue("Resolution", 0);
     registry.setValue("DifferentEffects", 1);
+    registry.setValue("ManualClose", QStringLiteral("Off"));
     registry.sync();
     QCOMPARE(QtVorlan().cycleMinutes(), 7);
     QCOMPARE(QtVorlan().resolution(), 0);
     QVERIFY(QtVorlan().differentEffects());
+    QVERIFY(!QtVorlan().manualClose());
+    registry.setValue("DifferentEffects", 0);
+    registry.sync();
+    QVERIFY(!QtVorlan().differentEffects());
     QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString()).fileName(),
              "\\" + key);
 #endif
@@ -592,6 +604,97 @@ void TestRender::changeFadesThroughBlack()
         QCOMPARE(widget.renderFrame().pixelColor(1, 1).red(), red);
 }
 
+// One reading for every flag, whether the file's text or the registry's number or text
+// hands it over. -1: the reading falls back to the option's default.
+void TestRender::flagReading_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("reading");
+    const struct
+    {
+        const char* name;
+        QVariant stored;
+        int reading;
+    } cases[] = {
+        {"a true boolean", QVariant(true), 1},
+        {"a false boolean", QVariant(false), 0},
+        {"true", QVariant("true"), 1},
+        {"True in mixed case", QVariant("True"), 1},
+        {"yes", QVariant("yes"), 1},
+        {"YES", QVariant("YES"), 1},
+        {"on", QVariant("on"), 1},
+        {"the text 1", QVariant("1"), 1},
+        {"yes between blanks", QVariant(" \tyes "), 1},
+        {"false", QVariant("false"), 0},
+        {"FALSE", QVariant("FALSE"), 0},
+        {"no", QVariant("no"), 0},
+        {"No", QVariant("No"), 0},
+        {"off", QVariant("off"), 0},
+        {"OFF between blanks", QVariant("  OFF\t"), 0},
+        {"the text 0", QVariant("0"), 0},
+        {"an empty text", QVariant(""), 0},
+        {"only blanks", QVariant("   "), 0},
+        {"a DWORD 1", QVariant(1), 1},
+        {"a DWORD 0", QVariant(0), 0},
+        {"an unsigned 1", QVariant(1u), 1},
+        {"a 64-bit 0", QVariant(qlonglong(0)), 0},
+        {"a DWORD 2", QVariant(2), -1},
+        {"a DWORD -1", QVariant(-1), -1},
+        {"the text 2", QVariant("2"), -1},
+        {"another word", QVariant("maybe"), -1},
+        {"a word that begins as yes", QVariant("yesterday"), -1},
+        {"two words", QVariant("no way"), -1},
+        {"a list, as the file reads yes, no", QVariant(QStringList{"yes", "no"}), -1},
+        {"bytes saying on", QVariant(QByteArray("on")), 1},
+        {"no value at all", QVariant(), -1},
+    };
+    for (const auto& row : cases)
+        QTest::newRow(row.name) << row.stored << row.reading;
+}
+
+void TestRender::flagReading()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, reading);
+    for (const bool absent : {false, true}) {
+        const bool expected = reading < 0 ? absent : reading == 1;
+        QCOMPARE(QtSettingsStore::flagFrom(stored, absent), expected);
+    }
+}
+
+// A flag stored in other words than vorlan's stays as it is while it reads as the choice
+// saved; where it must be written, it is written as today's releases read it.
+void TestRender::flagWordsOnSave_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("manualClose");
+    QTest::addColumn<int>("shader");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no, nothing changed: kept") << "no" << false << 3 << "no";
+    QTest::newRow("on, nothing changed: kept") << "on" << true << 3 << "on";
+    QTest::newRow("no, another effect: written as false") << "no" << false << 4 << "false";
+    QTest::newRow("no, switched on") << "no" << true << 3 << "true";
+    QTest::newRow("unreadable, saved off: written") << "maybe" << false << 3 << "false";
+    QTest::newRow("unreadable, saved on: written") << "maybe" << true << 3 << "true";
+}
+
+void TestRender::flagWordsOnSave()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, manualClose);
+    QFETCH(int, shader);
+    QFETCH(QString, stored);
+    writeSettings({{"ManualClose", word}, {"Shader", 3}});
+    QtSettingsStore::Options options;
+    options.manualClose = manualClose;
+    options.shader = shader;
+    QtSettingsStore().save(options);
+    QSettings store(QSettings::UserScope, QCoreApplication::applicationName(), QString());
+    QCOMPARE(store.value("ManualClose").toString(), stored);
+    QCOMPARE(store.value("Shader").toInt(), shader);
+    QCOMPARE(QtSettingsStore().load().manualClose, manualClose);
+}
+
 // Each option as read from the store: its default where the key is missing, and
 // anything that is no value of the option read as the default.
 void TestRender::settingsOptionRead_data()
@@ -641,10 +744,25 @@ void TestRender::settingsOptionRead_data()
         << QString("different effects") << QVariantMap{{"DifferentEffects", false}} << 0;
     QTest::newRow("different effects: the number 0")
         << QString("different effects") << QVariantMap{{"DifferentEffects", 0}} << 0;
+    QTest::newRow("different effects: yes")
+        << QString("different effects") << QVariantMap{{"DifferentEffects", "yes"}} << 1;
     QTest::newRow("different effects: another word")
-        << QString("different effects") << QVariantMap{{"DifferentEffects", "yes"}} << 0;
+        << QString("different effects") << QVariantMap{{"DifferentEffects", "sometimes"}} << 0;
     QTest::newRow("different effects: another number")
         << QString("different effects") << QVariantMap{{"DifferentEffects", 2}} << 0;
+    QTest::newRow("manual close: no key: keys and clicks end the saver")
+        << QString("manual close") << QVariantMap{{"Shader", 3}} << 0;
+    QTest::newRow("manual close: true") << QString("manual close") << QVariantMap{{"ManualClose", true}} << 1;
+    QTest::newRow("manual close: no, by hand")
+        << QString("manual close") << QVariantMap{{"ManualClose", "no"}} << 0;
+    QTest::newRow("manual close: Off, by hand")
+        << QString("manual close") << QVariantMap{{"ManualClose", "Off"}} << 0;
+    QTest::newRow("manual close: on, by hand")
+        << QString("manual close") << QVariantMap{{"ManualClose", "on"}} << 1;
+    QTest::newRow("manual close: the number 1, as the registry's tools write it")
+        << QString("manual close") << QVariantMap{{"ManualClose", 1}} << 1;
+    QTest::newRow("manual close: another word")
+        << QString("manual close") << QVariantMap{{"ManualClose", "always"}} << 0;
 }
 
 void TestRender::settingsOptionRead()
@@ -656,7 +774,8 @@ void TestRender::settingsOptionRead()
     const QtVorlan widget;
     const QMap<QString, int> read{{"interval", widget.cycleMinutes()},
                                   {"resolution", widget.resolution()},
-                                  {"different effects", int(widget.differentEffects())}};
+                                  {"different effects", int(widget.differentEffects())},
+                                  {"manual close", int(widget.manualClose())}};
     QCOMPARE(read.value(option, -1), value);
 }
 

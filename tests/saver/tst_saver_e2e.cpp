@@ -16,10 +16,10 @@ namespace {
 class Saver
 {
 public:
-    Saver(const QString& display, bool manualClose) : m_display(display)
+    // `manualClose` as the store's file holds it.
+    Saver(const QString& display, const QByteArray& manualClose) : m_display(display)
     {
-        m_folder.writeSettings(QByteArray("[General]\nShader=0\nManualClose=") +
-                               (manualClose ? "true" : "false") + "\n");
+        m_folder.writeSettings("[General]\nShader=0\nManualClose=" + manualClose + "\n");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_folder.start(m_process, VORLAN_EXECUTABLE, {"/s"}, display);
     }
@@ -99,16 +99,21 @@ void TestSaverEndToEnd::initTestCase()
 void TestSaverEndToEnd::inputEndsSaver_data()
 {
     QTest::addColumn<QStringList>("input");
-    QTest::newRow("a key press") << QStringList{"key", "a"};
-    QTest::newRow("a shift press alone") << QStringList{"key", "shift"};
-    QTest::newRow("a left click") << QStringList{"click", "1"};
-    QTest::newRow("a right click") << QStringList{"click", "3"};
+    QTest::addColumn<QByteArray>("manualClose");
+    QTest::newRow("a key press") << QStringList{"key", "a"} << QByteArray("false");
+    QTest::newRow("a shift press alone") << QStringList{"key", "shift"} << QByteArray("false");
+    QTest::newRow("a left click") << QStringList{"click", "1"} << QByteArray("false");
+    QTest::newRow("a right click") << QStringList{"click", "3"} << QByteArray("false");
+    // Manual close off in the words of a hand-edited file.
+    QTest::newRow("a key press, manual close no") << QStringList{"key", "a"} << QByteArray("no");
+    QTest::newRow("a left click, manual close Off") << QStringList{"click", "1"} << QByteArray("Off");
 }
 
 void TestSaverEndToEnd::inputEndsSaver()
 {
     QFETCH(QStringList, input);
-    Saver saver(m_server->display(), false);
+    QFETCH(QByteArray, manualClose);
+    Saver saver(m_server->display(), manualClose);
     QCOMPARE(saver.waitForWindows(1).size(), 1);
     QVERIFY(saver.isRunning());
     send(m_server->display(), input);
@@ -119,7 +124,7 @@ void TestSaverEndToEnd::inputEndsSaver()
 
 void TestSaverEndToEnd::elevenMovesAbsorbed()
 {
-    Saver saver(m_server->display(), false);
+    Saver saver(m_server->display(), "false");
     QCOMPARE(saver.waitForWindows(1).size(), 1);
     moveMouse(m_server->display(), 11, 100);
     QVERIFY2(!saver.waitForExit(1000), "eleven moves ended the saver");
@@ -130,7 +135,7 @@ void TestSaverEndToEnd::elevenMovesAbsorbed()
 
 void TestSaverEndToEnd::manualCloseIgnoresInput()
 {
-    Saver saver(m_server->display(), true);
+    Saver saver(m_server->display(), "true");
     QCOMPARE(saver.waitForWindows(1).size(), 1);
     send(m_server->display(), {"key", "a"});
     send(m_server->display(), {"click", "1"});
@@ -147,7 +152,7 @@ void TestSaverEndToEnd::twoScreens()
                    m_server->display());
     if (nested.display().isEmpty())
         QFAIL("Xephyr did not start");
-    Saver saver(nested.display(), false);
+    Saver saver(nested.display(), "false");
     const QStringList windows = saver.waitForWindows(2);
     QCOMPARE(windows.size(), 2);
     QStringList geometries;
