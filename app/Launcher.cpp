@@ -1,9 +1,12 @@
 #include "app/Launcher.h"
 
+#include "app/QtApplication.h"
 #include "app/QtEffectCycle.h"
+#include "app/QtSettingsStore.h"
 #include "dialogs/QtSettings.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
+#include "render/QtBlankMain.h"
 #include "render/QtMain.h"
 #include "render/QtPreview.h"
 
@@ -31,7 +34,9 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
     if (descriptor < 0)
         return nullptr;
     auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &QCoreApplication::quit);
+    // exit, not quit: Qt 6's quit() ends nothing while the application's own loop is not
+    // running, as under the settings dialog's.
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
     return notifier;
 }
 
@@ -82,9 +87,28 @@ int printInfo(InfoRequest request)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Where no effect can be drawn: a black window per screen, and the log left empty, as
+// the driver has no words for what it lacks.
+int runBlankSaver()
+{
+    if (const QtApplication* application = QtApplication::instance())
+        application->writeLog(QByteArray());
+    const bool manualClose = QtSettingsStore().load().manualClose;
+    std::vector<std::unique_ptr<QtBlankMain>> windows;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        windows.push_back(std::make_unique<QtBlankMain>(manualClose));
+        windows.back()->setGeometry(screen->geometry());
+    }
+    for (const auto& window : windows)
+        window->showFullScreen();
+    return QCoreApplication::exec();
+}
+
 // One window per screen, all created before any is shown, each on its own screen.
 int runSaver()
 {
+    if (!QtBlankMain::effectsCanBeDrawn())
+        return runBlankSaver();
     std::vector<std::shared_ptr<QtMain>> windows;
     for (QScreen* screen : QGuiApplication::screens()) {
         windows.push_back(std::make_shared<QtMain>());

@@ -30,7 +30,7 @@ find_clang()
 }
 cxx="$(find_clang || true)"
 if [ -z "$cxx" ]; then
-    echo "fuzz-commandline: no clang++ (libFuzzer needs clang; tools/install-deps.sh test installs it)" >&2
+    echo "fuzz-commandline: no clang++ (libFuzzer needs clang; tools/install-deps.sh fuzz installs it)" >&2
     exit 1
 fi
 mkdir -p "$dir/corpus"
