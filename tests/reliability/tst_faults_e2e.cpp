@@ -263,8 +263,11 @@ void FaultsTest::damagedSettings_data()
         << false << true;
     QTest::newRow("keys outside their group are not read")
         << content << QByteArray("[Other]\nShader=3\nManualClose=true\n") << 0 << false << true;
+    // Qt 5's reader keeps the NULs in the value, which then is no number; Qt 6's ends
+    // the value at the first one.
     QTest::newRow("NUL bytes after the value")
-        << content << QByteArray("[General]\nShader=3\0\0junk\n", 22) << 0 << false << true;
+        << content << QByteArray("[General]\nShader=3\0\0junk\n", 22) << (QT_VERSION_MAJOR >= 6 ? 3 : 0)
+        << false << true;
     QTest::newRow("random bytes read the defaults") << content << randomBytes(9, 4096) << 0 << false << true;
     // The toolkit drops a whole file that it cannot parse, the good keys with it.
     QTest::newRow("random bytes before good keys read the defaults")
