@@ -5,6 +5,15 @@
 
 static_assert(effectCount > 1, "changing effects needs at least two of them");
 
+std::array<int, effectCount> shuffledEffects(QRandomGenerator& random)
+{
+    std::array<int, effectCount> values{};
+    std::iota(values.begin(), values.end(), 0);
+    for (int i = effectCount - 1; i > 0; --i)
+        std::swap(values[i], values[random.bounded(i + 1)]);
+    return values;
+}
+
 EffectOrder::EffectOrder(int first, quint32 seed) : m_random(seed), m_current(first)
 {
     shuffleRound();
@@ -27,13 +36,9 @@ int EffectOrder::next()
     return m_current;
 }
 
-// Fisher-Yates; the toolkit's generator gives the same numbers everywhere, the
-// standard library's distributions do not.
 void EffectOrder::shuffleRound()
 {
-    std::iota(m_round.begin(), m_round.end(), 0);
-    for (int i = effectCount - 1; i > 0; --i)
-        std::swap(m_round[i], m_round[m_random.bounded(i + 1)]);
+    m_round = shuffledEffects(m_random);
     if (m_round[0] == m_current)
         std::swap(m_round[0], m_round[1 + m_random.bounded(effectCount - 1)]);
 }

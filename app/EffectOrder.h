@@ -6,6 +6,11 @@
 
 #include <array>
 
+// Every effect once, in an order drawn from `random` (Fisher-Yates); the toolkit's
+// generator gives the same numbers everywhere, the standard library's distributions
+// do not.
+std::array<int, effectCount> shuffledEffects(QRandomGenerator& random);
+
 // The order in which a changing saver shows the effects: rounds of all of them, each
 // round shuffled anew, and never one effect twice in a row, also across the edge of
 // two rounds.
