@@ -29,5 +29,5 @@ void QtEffectCycle::timerEvent(QTimerEvent* event)
 {
     QObject::timerEvent(event);
     m_changeClock.start();
-    emit changing(m_effects.next().value(0, -1));
+    emit changing(m_effects.next(m_show).value(0, -1));
 }

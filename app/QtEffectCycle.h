@@ -6,8 +6,9 @@
 #include <QObject>
 
 // The clock that changes the effect of every window of a run at the same moment: every
-// interval it moves every screen on in a ScreenEffects and announces the change. The interval
-// counts real time, whatever the effect clock does.
+// interval it moves every screen on in a ScreenEffects, showing each its next effect
+// through the function setShow() gives, and announces the change. The interval counts
+// real time, whatever the effect clock does.
 //
 // A test hook shortens it: VORLAN_TEST_CYCLE_MSECS, read when the cycle starts,
 // replaces the interval's minutes by that many milliseconds (only where an interval is
@@ -21,6 +22,9 @@ public:
     QtEffectCycle(int first, int minutes, QObject* parent = nullptr);
     // Every screen starts at its effect of `effects`.
     QtEffectCycle(const ScreenEffects& effects, int minutes, QObject* parent = nullptr);
+
+    // How each screen is shown its next effect; without one every effect counts as shown.
+    void setShow(const ScreenEffects::Show& show) { m_show = show; }
 
     // The first screen's effect, and any screen's.
     int current() const { return current(0); }
@@ -39,5 +43,6 @@ protected:
 
 private:
     ScreenEffects m_effects;
+    ScreenEffects::Show m_show = ScreenEffects::everyEffectBuilds;
     QElapsedTimer m_changeClock;
 };
