@@ -14,6 +14,30 @@ std::array<int, effectCount> shuffledEffects(QRandomGenerator& random)
     return values;
 }
 
+namespace {
+
+// Round `round` of EffectOrder::atInterval. Where it would open with the effect that
+// closed the round before, its opening swaps with a place other than the last, so that
+// every round closes as it was shuffled and the one after can look that up alone.
+std::array<int, effectCount> roundAt(qint64 round, bool afterTheLast)
+{
+    QRandomGenerator random(quint32(round) * 0x9e3779b9u ^ quint32(quint64(round) >> 32));
+    std::array<int, effectCount> values = shuffledEffects(random);
+    if (afterTheLast && values[0] == roundAt(round - 1, false)[effectCount - 1])
+        std::swap(values[0], values[1 + random.bounded(effectCount - 2)]);
+    return values;
+}
+
+} // namespace
+
+int EffectOrder::atInterval(qint64 interval)
+{
+    static_assert(effectCount > 2, "a round's opening needs a place to swap with other than the last");
+    // Rounds begin at multiples of effectCount, below 0 too.
+    const qint64 round = interval >= 0 ? interval / effectCount : -((-interval - 1) / effectCount) - 1;
+    return roundAt(round, true)[int(interval - round * effectCount)];
+}
+
 EffectOrder::EffectOrder(int first, quint32 seed) : m_random(seed), m_current(first)
 {
     shuffleRound();

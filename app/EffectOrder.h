@@ -26,6 +26,11 @@ public:
     // Moves on to the next effect and returns it.
     int next();
 
+    // The effect of interval number `interval` in an order that follows the same rules
+    // and depends on that number alone, so that separate processes agree on it: round
+    // `interval / effectCount` is shuffled from its own number.
+    static int atInterval(qint64 interval);
+
 private:
     // A new shuffled round that does not open with the current effect.
     void shuffleRound();

@@ -45,6 +45,16 @@ const QVector<int>& ScreenEffects::next(const Show& show)
     return m_current;
 }
 
+const QVector<int>& ScreenEffects::moveTo(qint64 interval, const Show& show)
+{
+    m_clocked = true;
+    m_interval = interval;
+    m_step = int(((interval % stepCycle) + stepCycle) % stepCycle);
+    m_failed.reset();
+    showChosen(show, true);
+    return m_current;
+}
+
 void ScreenEffects::showChosen(const Show& show, bool changing)
 {
     QVector<int> shown(m_current.size(), -1);
@@ -130,10 +140,18 @@ int ScreenEffects::chooseOne(bool changing, int shown)
     if (mayBuild(shown))
         return shown;
     const int own = changing ? m_current.value(0, -1) : -1;
-    int effect = changing ? m_sameOrder.next() : m_sameOrder.current();
-    // Two rounds of the order meet every effect at least once.
+    // The order's effects from this change on; two rounds meet every effect.
+    qint64 place = m_interval;
+    const auto following = [this, &place] {
+        return m_clocked ? EffectOrder::atInterval(place++) : m_sameOrder.next();
+    };
+    int effect = changing ? following() : m_sameOrder.current();
+    // On the clock a screen that shows the interval's effect already (one that opened
+    // with it, say) keeps it: a process that started later stays in step.
+    if (m_clocked && effect == own && mayBuild(own))
+        return own;
     for (int tries = 0; tries < 2 * effectCount && (!mayBuild(effect) || effect == own); ++tries)
-        effect = m_sameOrder.next();
+        effect = following();
     if (mayBuild(effect) && effect != own)
         return effect;
     return changing ? own : -1;

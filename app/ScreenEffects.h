@@ -44,6 +44,11 @@ public:
     // Moves every screen on to its next effect, shows them and returns them. A screen
     // for which no other effect builds keeps its own and is not shown anything.
     const QVector<int>& next(const Show& show = everyEffectBuilds);
+    // Moves every screen on to its effect of interval number `interval` of the wall
+    // clock, shows them and returns them. Without the choice, the effect is
+    // EffectOrder::atInterval's, which every process computes alike; with it, each
+    // screen takes its place in this run's order at that number.
+    const QVector<int>& moveTo(qint64 interval, const Show& show = everyEffectBuilds);
     // False for an effect that did not build in the latest start or change, and for an
     // index outside the list.
     bool mayBuild(int effect) const;
@@ -63,7 +68,10 @@ private:
     bool m_different;
     EffectOrder m_sameOrder;
     std::array<int, effectCount> m_order{};
-    int m_step = 0;                    // changes since the start, modulo a multiple of every count of effects
+    int m_step = 0; // changes since the start, modulo a multiple of every count of effects
+    // Moved by moveTo(): the interval's number decides.
+    bool m_clocked = false;
+    qint64 m_interval = 0;
     std::bitset<effectCount> m_failed; // in the start or change under way
     QVector<int> m_current;
 };

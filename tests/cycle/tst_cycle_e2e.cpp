@@ -74,6 +74,7 @@ private slots:
     void effectThatDoesNotBuildIsPassedOver();
     void saverScreensPassOverWhatDoesNotBuild_data();
     void saverScreensPassOverWhatDoesNotBuild();
+    void separateProcessesAgree();
 
 private:
     // The effect `window` shows: the index of the reference it matches, -1 for none (a
@@ -385,6 +386,40 @@ void CycleTest::effectThatDoesNotBuildIsPassedOver()
              qPrintable(QStringLiteral("no effect was tried again; failed: ") + list));
     QVERIFY(vorlan.isRunning());
     XDestroyWindow(display, host);
+    XSync(display, False);
+}
+
+// Two processes, one -window-id run each in a window of its own (as xscreensaver runs
+// one per monitor), started a second apart: both show the stored effect, and after each
+// change both show one effect again.
+void CycleTest::separateProcessesAgree()
+{
+    X11Connection connection(m_server->display());
+    QVERIFY(connection.display);
+    Display* display = connection.display;
+    const QList<Window> hosts{mappedWindow(display, QRect(QPoint(0, 0), pictureSize)),
+                              mappedWindow(display, QRect(QPoint(pictureSize.width(), 0), pictureSize))};
+    Child first(settings(4, 1));
+    Child second(settings(4, 1));
+    QVERIFY(first.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[0])}, m_server->display()));
+    QTest::qWait(1000);
+    QVERIFY(second.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[1])}, m_server->display()));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return effectShown(display, hosts[0]) == 4 && effectShown(display, hosts[1]) == 4; },
+                 startLimitMsecs),
+             "the stored effect does not show in both windows");
+    int effect = 4;
+    for (int change = 0; change < 3; ++change) {
+        const int next = waitForChange(display, hosts, effect, 4 * cycleMsecs);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("both changed from effect %d to %d", effect, next);
+        QVERIFY2(next >= 0, qPrintable(QStringLiteral("no change from effect %1 in both").arg(effect)));
+        effect = next;
+    }
+    QVERIFY(first.isRunning() && second.isRunning());
+    for (const Window host : hosts)
+        XDestroyWindow(display, host);
     XSync(display, False);
 }
 

@@ -37,6 +37,10 @@ private slots:
     void oneEffectOnEveryScreen();
     void effectsThatDoNotBuild_data();
     void effectsThatDoNotBuild();
+    void orderOfTheClock_data();
+    void orderOfTheClock();
+    void processesAgreeOnTheClock_data();
+    void processesAgreeOnTheClock();
 };
 
 void EffectOrderTest::roundsOfAllEffects_data()
@@ -293,6 +297,93 @@ void EffectOrderTest::effectsThatDoNotBuild()
                                         QStringLiteral("screen %1 keeps %2").arg(screen).arg(now[screen])));
             before = now;
         }
+    }
+}
+
+void EffectOrderTest::orderOfTheClock_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::newRow("the epoch") << qint64(0);
+    QTest::newRow("across 0") << qint64(-3 * effectCount - 5);
+    QTest::newRow("minutes since the epoch now") << qint64(29'000'003);
+    QTest::newRow("three seconds since the epoch now") << qint64(590'000'001);
+}
+
+// The order of the wall clock: rounds of all effects at every multiple of their count,
+// never one effect twice in a row, also across two rounds, and shuffled anew.
+void EffectOrderTest::orderOfTheClock()
+{
+    QFETCH(qint64, from);
+    QVector<int> shown;
+    for (qint64 interval = from; interval < from + rounds * effectCount; ++interval)
+        shown << EffectOrder::atInterval(interval);
+    QSet<QVector<int>> distinctRounds;
+    for (int index = 0; index < shown.size(); ++index) {
+        QVERIFY2(shown[index] >= 0 && shown[index] < effectCount, qPrintable(QString::number(shown[index])));
+        if (index > 0)
+            QVERIFY2(shown[index] != shown[index - 1],
+                     qPrintable(QStringLiteral("effect %1 twice at %2").arg(shown[index]).arg(from + index)));
+        const qint64 interval = from + index;
+        if (((interval % effectCount) + effectCount) % effectCount == 0 &&
+            index + effectCount <= shown.size()) {
+            const QVector<int> round = shown.mid(index, effectCount);
+            QCOMPARE(QSet<int>(round.begin(), round.end()).size(), effectCount);
+            distinctRounds.insert(round);
+        }
+    }
+    QVERIFY2(distinctRounds.size() > rounds / 2, qPrintable(QString::number(distinctRounds.size())));
+}
+
+void EffectOrderTest::processesAgreeOnTheClock_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("laterBy");
+    QTest::addColumn<QVector<int>>("failing");
+    for (const int stored : {0, 4, 7}) {
+        QTest::addRow("effect %d, started together", stored) << stored << 0 << QVector<int>{};
+        QTest::addRow("effect %d, one started 3 intervals later", stored) << stored << 3 << QVector<int>{};
+        QTest::addRow("effect %d, one started a round later, two fail", stored)
+            << stored << effectCount << QVector<int>{2, 5};
+    }
+    QTest::newRow("outside the list, started later") << 99 << 1 << QVector<int>{};
+}
+
+// Two processes of one window each, their orders seeded apart, moved on by the wall
+// clock: once both run, both show one effect after every change, and the first keeps
+// changing to an effect other than its last wherever another one builds.
+void EffectOrderTest::processesAgreeOnTheClock()
+{
+    QFETCH(int, stored);
+    QFETCH(int, laterBy);
+    QFETCH(QVector<int>, failing);
+    const auto show = [&failing](int, int effect) { return !failing.contains(effect); };
+    for (const qint64 from : {qint64(0), qint64(29'000'005)}) {
+        ScreenEffects first(1, stored, false, 1);
+        first.start(show);
+        std::unique_ptr<ScreenEffects> second;
+        int previous = first.current().first();
+        int changes = 0;
+        for (qint64 interval = from; interval < from + rounds * effectCount; ++interval) {
+            if (interval == from + laterBy) {
+                second = std::make_unique<ScreenEffects>(1, stored, false, 2);
+                second->start(show);
+            }
+            const int now = first.moveTo(interval, show).first();
+            QVERIFY(!failing.contains(now));
+            changes += now != previous ? 1 : 0;
+            previous = now;
+            if (second && interval > from + laterBy)
+                QVERIFY2(second->moveTo(interval, show).first() == now,
+                         qPrintable(QStringLiteral("interval %1: %2 and %3")
+                                        .arg(interval)
+                                        .arg(now)
+                                        .arg(second->current().first())));
+        }
+        // Only where the interval's effect is the one shown already does a change keep
+        // it: at the first change at most, and after the changes that passed over one
+        // that does not build to the effect of the interval after.
+        const int most = rounds * effectCount;
+        QVERIFY2(changes >= (failing.isEmpty() ? most - 1 : most / 2), qPrintable(QString::number(changes)));
     }
 }
 
