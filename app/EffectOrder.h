@@ -6,6 +6,11 @@
 
 #include <array>
 
+// Every effect once, in an order drawn from `random` (Fisher-Yates); the toolkit's
+// generator gives the same numbers everywhere, the standard library's distributions
+// do not.
+std::array<int, effectCount> shuffledEffects(QRandomGenerator& random);
+
 // The order in which a changing saver shows the effects: rounds of all of them, each
 // round shuffled anew, and never one effect twice in a row, also across the edge of
 // two rounds.
@@ -20,6 +25,11 @@ public:
     int current() const { return m_current; }
     // Moves on to the next effect and returns it.
     int next();
+
+    // The effect of interval number `interval` in an order that follows the same rules
+    // and depends on that number alone, so that separate processes agree on it: round
+    // `interval / effectCount` is shuffled from its own number.
+    static int atInterval(qint64 interval);
 
 private:
     // A new shuffled round that does not open with the current effect.

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QSocketNotifier>
 
+#include <array>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -41,29 +43,37 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
 }
 
 // The effect of each window, the first window's stored effect first: the same on
-// every one, or one of its own on each where the first window's options ask for it.
-ScreenEffects screenEffects(const std::vector<QtVorlan*>& windows)
+// every one, or one of its own on each where `different`. Chosen as if every effect
+// built; start() then passes over those that do not.
+template <typename Windows> ScreenEffects screenEffects(const Windows& windows, bool different)
 {
-    const QtVorlan* first = windows.empty() ? nullptr : windows.front();
-    return ScreenEffects(int(windows.size()), first ? first->shader() : 0, first && first->differentEffects(),
-                         QRandomGenerator::global()->generate());
+    const int first = windows.empty() ? 0 : windows.front()->shader();
+    return ScreenEffects(int(windows.size()), first, different, QRandomGenerator::global()->generate());
+}
+
+// Shows a shown window its opening effect, whose program it builds unless it has.
+template <typename Windows> ScreenEffects::Show showOpening(const Windows& windows)
+{
+    return [&windows](int screen, int effect) {
+        QtVorlan& window = *windows[screen];
+        if (window.shader() != effect || !window.isProgramLinked())
+            window.setShader(effect);
+        return window.isProgramLinked();
+    };
 }
 
 // With an interval above 0, changes the effect of every window at the same moments,
-// each to its next one of `effects`; null without one.
-std::unique_ptr<QtEffectCycle> cycleEffects(const std::vector<QtVorlan*>& windows,
-                                            const ScreenEffects& effects, int minutes)
+// each to its next one of `effects`; null without one. The windows outlive the cycle.
+template <typename Windows>
+std::unique_ptr<QtEffectCycle> cycleEffects(const Windows& windows, const ScreenEffects& effects, int minutes)
 {
     if (minutes <= 0 || windows.empty())
         return nullptr;
     auto cycle = std::make_unique<QtEffectCycle>(effects, minutes);
     const QtEffectCycle* clock = cycle.get();
-    for (int screen = 0; screen < int(windows.size()); ++screen) {
-        QtVorlan* window = windows[screen];
-        QObject::connect(cycle.get(), &QtEffectCycle::changing, window, [window, clock, screen] {
-            window->changeShader(clock->current(screen), clock->changeClock());
-        });
-    }
+    cycle->setShow([&windows, clock](int screen, int effect) {
+        return windows[screen]->changeShader(effect, clock->changeClock());
+    });
     return cycle;
 }
 
@@ -104,26 +114,26 @@ int runBlankSaver()
     return QCoreApplication::exec();
 }
 
-// One window per screen, all created before any is shown, each on its own screen.
+// One window per screen, all created and given their effects before any is shown,
+// each on its own screen. Once shown, each has built its program: a window whose
+// effect did not build is given another.
 int runSaver()
 {
     if (!QtBlankMain::effectsCanBeDrawn())
         return runBlankSaver();
-    std::vector<std::shared_ptr<QtMain>> windows;
+    std::vector<std::unique_ptr<QtMain>> windows;
     for (QScreen* screen : QGuiApplication::screens()) {
-        windows.push_back(std::make_shared<QtMain>());
+        windows.push_back(std::make_unique<QtMain>());
         windows.back()->setGeometry(screen->geometry());
     }
-    std::vector<QtVorlan*> effectWindows;
-    for (const auto& window : windows)
-        effectWindows.push_back(window.get());
-    const ScreenEffects effects = screenEffects(effectWindows);
+    ScreenEffects effects = screenEffects(windows, !windows.empty() && windows.front()->differentEffects());
     for (int screen = 0; screen < int(windows.size()); ++screen)
         windows[screen]->setShader(effects.current().at(screen));
     for (const auto& window : windows)
         window->showFullScreen();
+    effects.start(showOpening(windows));
     const int minutes = windows.empty() ? 0 : windows.front()->cycleMinutes();
-    const auto cycle = cycleEffects(effectWindows, effects, minutes);
+    const auto cycle = cycleEffects(windows, effects, minutes);
     return QCoreApplication::exec();
 }
 
@@ -142,12 +152,15 @@ int runPreview(const CommandLine& commandLine)
         preview->setShader(commandLine.effect);
     if (commandLine.resolution >= 0)
         preview->setResolution(commandLine.resolution);
+    // One window: one effect, whatever the saver's screens are set to.
+    const std::array<QtVorlan*, 1> window{preview.get()};
+    ScreenEffects effects = screenEffects(window, false);
+    preview->setShader(effects.current().at(0));
     preview->show();
+    effects.start(showOpening(window));
     const int cycleMinutes =
         commandLine.cycleMinutes >= 0 ? commandLine.cycleMinutes : preview->cycleMinutes();
-    // One window: one effect, whatever the saver's screens are set to.
-    const ScreenEffects effects(1, preview->shader(), false, QRandomGenerator::global()->generate());
-    auto cycle = cycleEffects({preview.get()}, effects, cycleMinutes);
+    auto cycle = cycleEffects(window, effects, cycleMinutes);
     const int exitCode = QCoreApplication::exec();
     cycle.reset();
     preview.reset();

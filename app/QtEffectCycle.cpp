@@ -1,5 +1,6 @@
 #include "app/QtEffectCycle.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QTimerEvent>
 
@@ -11,9 +12,23 @@ QtEffectCycle::QtEffectCycle(const ScreenEffects& effects, int minutes, QObject*
     : QObject(parent), m_effects(effects)
 {
     setObjectName(QStringLiteral("QtEffectCycle"));
-    // Whole minutes need no precision; a shortened interval in a test does.
-    const int msecs = intervalMsecs(minutes);
-    startTimer(msecs, msecs < 60000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    m_intervalMsecs = intervalMsecs(minutes);
+    // The first change comes at the end of the interval under way.
+    waitFor(QDateTime::currentMSecsSinceEpoch() / m_intervalMsecs);
+}
+
+qint64 QtEffectCycle::intervalAt(qint64 msecs, int intervalMsecs)
+{
+    return (msecs + intervalMsecs / 2) / intervalMsecs;
+}
+
+void QtEffectCycle::waitFor(qint64 interval)
+{
+    m_interval = interval;
+    const qint64 wait = (interval + 1) * m_intervalMsecs - QDateTime::currentMSecsSinceEpoch();
+    // Precise: a coarse timer may be off by a twentieth of the wait, minutes for long
+    // intervals, and separate processes would change that far apart.
+    m_timer.start(int(qBound<qint64>(0, wait, m_intervalMsecs * 2)), Qt::PreciseTimer, this);
 }
 
 int QtEffectCycle::intervalMsecs(int minutes)
@@ -27,7 +42,17 @@ int QtEffectCycle::intervalMsecs(int minutes)
 
 void QtEffectCycle::timerEvent(QTimerEvent* event)
 {
-    QObject::timerEvent(event);
+    if (event->timerId() != m_timer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    // Later than the boundary after the last change (a suspended machine), the interval
+    // of now; never one counted before.
+    const qint64 interval =
+        qMax(m_interval + 1, intervalAt(QDateTime::currentMSecsSinceEpoch(), m_intervalMsecs));
+    waitFor(interval);
     m_changeClock.start();
-    emit changing(m_effects.next().value(0, -1));
+    const QVector<int> before = m_effects.current();
+    if (m_effects.moveTo(interval, m_show) != before)
+        emit changing(current());
 }

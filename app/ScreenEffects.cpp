@@ -1,76 +1,175 @@
 #include "app/ScreenEffects.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
-// New rounds drawn before one is taken that changes every screen.
-constexpr int roundTries = 64;
+// The step counts changes modulo a multiple of every number of effects left (1 to 8),
+// so that the place of each screen in the order never jumps.
+constexpr int stepCycle = 840;
+static_assert(effectCount <= 8, "stepCycle must be a multiple of every count up to effectCount");
 } // namespace
 
-ScreenEffects::ScreenEffects(int screens, int first, bool different, quint32 seed)
-    : m_random(seed), m_different(different), m_order(first, seed), m_current(qMax(screens, 0), first)
+bool ScreenEffects::everyEffectBuilds(int /*screen*/, int effect)
 {
-    if (!m_different)
-        return;
-    shuffle(m_columns);
-    newRound(first);
-    fill();
-    // An effect outside the list stays on the first screen until the first change.
-    if (!m_current.isEmpty())
-        m_current[0] = first;
+    return effect >= 0 && effect < effectCount;
 }
 
-const QVector<int>& ScreenEffects::next()
+ScreenEffects::ScreenEffects(int screens, int first, bool different, quint32 seed)
+    : m_different(different), m_sameOrder(first, seed), m_current(qMax(screens, 0), -1)
 {
-    if (!m_different) {
-        m_current.fill(m_order.next());
-        return m_current;
-    }
-    if (++m_step == effectCount) {
-        const QVector<int> last = m_current;
-        const std::array<int, effectCount> lastEffects = m_effects;
-        const int lastRow = m_rows[effectCount - 1];
-        for (int attempt = 0; attempt < roundTries; ++attempt) {
-            newRound(-1);
-            fill();
-            bool allChange = true;
-            for (int screen = 0; screen < last.size(); ++screen)
-                allChange = allChange && m_current[screen] != last[screen];
-            if (allChange)
-                return m_current;
-        }
-        // Rarely met: the last round's effects again, in rows whose first is not the
-        // row just shown, which changes every screen.
-        m_effects = lastEffects;
-        if (m_rows[0] == lastRow)
-            std::swap(m_rows[0], m_rows[1]);
-    }
-    fill();
+    QRandomGenerator random(seed);
+    m_order = shuffledEffects(random);
+    const auto opening = std::find(m_order.begin(), m_order.end(), first);
+    if (opening != m_order.end())
+        std::iter_swap(m_order.begin(), opening);
+    start();
+}
+
+bool ScreenEffects::mayBuild(int effect) const
+{
+    return effect >= 0 && effect < effectCount && !m_failed.test(effect);
+}
+
+const QVector<int>& ScreenEffects::start(const Show& show)
+{
+    m_failed.reset();
+    showChosen(show, false);
     return m_current;
 }
 
-void ScreenEffects::newRound(int first)
+const QVector<int>& ScreenEffects::next(const Show& show)
 {
-    shuffle(m_rows);
-    shuffle(m_effects);
-    m_step = 0;
-    // The effect at the first screen's place in the first row becomes `first`.
-    const auto opening = std::find(m_effects.begin(), m_effects.end(), first);
-    if (opening != m_effects.end())
-        std::iter_swap(opening, m_effects.begin() + (m_rows[0] + m_columns[0]) % effectCount);
+    m_step = (m_step + 1) % stepCycle;
+    m_failed.reset();
+    showChosen(show, true);
+    return m_current;
 }
 
-// Fisher-Yates of 0 to effectCount - 1, as EffectOrder shuffles.
-void ScreenEffects::shuffle(std::array<int, effectCount>& values)
+const QVector<int>& ScreenEffects::moveTo(qint64 interval, const Show& show)
 {
-    std::iota(values.begin(), values.end(), 0);
-    for (int i = effectCount - 1; i > 0; --i)
-        std::swap(values[i], values[m_random.bounded(i + 1)]);
+    m_clocked = true;
+    m_interval = interval;
+    m_step = int(((interval % stepCycle) + stepCycle) % stepCycle);
+    m_failed.reset();
+    showChosen(show, true);
+    return m_current;
 }
 
-void ScreenEffects::fill()
+void ScreenEffects::showChosen(const Show& show, bool changing)
 {
-    for (int screen = 0; screen < m_current.size(); ++screen)
-        m_current[screen] = m_effects[(m_rows[m_step] + m_columns[screen % effectCount]) % effectCount];
+    QVector<int> shown(m_current.size(), -1);
+    QVector<int> wanted = choose(changing, shown);
+    // Every pass that ends early leaves one more effect failed: at most one pass more
+    // than there are effects.
+    for (bool again = true; again;) {
+        again = false;
+        for (int screen = 0; screen < wanted.size(); ++screen) {
+            const int effect = wanted[screen];
+            if (effect == shown[screen])
+                continue;
+            // Nothing builds, or nothing else: the screen keeps what it shows.
+            if (effect < 0 || (changing && effect == m_current[screen])) {
+                shown[screen] = effect;
+                continue;
+            }
+            if (show(screen, effect)) {
+                shown[screen] = effect;
+                continue;
+            }
+            m_failed.set(effect);
+            wanted = choose(changing, shown);
+            again = true;
+            break;
+        }
+    }
+    m_current = shown;
+}
+
+QVector<int> ScreenEffects::choose(bool changing, const QVector<int>& shown)
+{
+    const int screens = m_current.size();
+    if (!m_different)
+        return QVector<int>(screens, chooseOne(changing, shown.value(0, -1)));
+
+    QVector<int> left;
+    for (const int effect : m_order)
+        if (mayBuild(effect))
+            left << effect;
+    if (left.isEmpty())
+        return changing ? m_current : QVector<int>(screens, -1);
+
+    // Screens go in groups of as many as there are effects left; within a group each
+    // shows its own. A screen keeps its effect only where the group cannot be filled
+    // otherwise; with that, every screen may take any effect left, so each group can
+    // always be filled.
+    const int count = left.size();
+    QVector<int> chosen(screens, -1);
+    for (int groupStart = 0; groupStart < screens; groupStart += count) {
+        const int groupEnd = qMin(screens, groupStart + count);
+        QVector<QVector<int>> candidates;
+        for (int screen = groupStart; screen < groupEnd; ++screen) {
+            QVector<int> wanted;
+            const int own = changing ? m_current[screen] : -1;
+            if (mayBuild(shown[screen]) && shown[screen] != own)
+                wanted << shown[screen];
+            for (int place = 0; place < count; ++place) {
+                const int effect = left[(m_step + screen + place) % count];
+                if (effect != own && !wanted.contains(effect))
+                    wanted << effect;
+            }
+            candidates << wanted;
+        }
+        std::bitset<effectCount> taken;
+        QVector<int> group(candidates.size(), -1);
+        if (!chooseGroup(candidates, 0, taken, group)) {
+            for (int index = 0; index < candidates.size(); ++index) {
+                const int own = changing ? m_current[groupStart + index] : -1;
+                if (mayBuild(own))
+                    candidates[index] << own;
+            }
+            taken.reset();
+            chooseGroup(candidates, 0, taken, group);
+        }
+        std::copy(group.begin(), group.end(), chosen.begin() + groupStart);
+    }
+    return chosen;
+}
+
+int ScreenEffects::chooseOne(bool changing, int shown)
+{
+    if (mayBuild(shown))
+        return shown;
+    const int own = changing ? m_current.value(0, -1) : -1;
+    // The order's effects from this change on; two rounds meet every effect.
+    qint64 place = m_interval;
+    const auto following = [this, &place] {
+        return m_clocked ? EffectOrder::atInterval(place++) : m_sameOrder.next();
+    };
+    int effect = changing ? following() : m_sameOrder.current();
+    // On the clock a screen that shows the interval's effect already (one that opened
+    // with it, say) keeps it: a process that started later stays in step.
+    if (m_clocked && effect == own && mayBuild(own))
+        return own;
+    for (int tries = 0; tries < 2 * effectCount && (!mayBuild(effect) || effect == own); ++tries)
+        effect = following();
+    if (mayBuild(effect) && effect != own)
+        return effect;
+    return changing ? own : -1;
+}
+
+bool ScreenEffects::chooseGroup(const QVector<QVector<int>>& candidates, int index,
+                                std::bitset<effectCount>& taken, QVector<int>& chosen) const
+{
+    if (index == candidates.size())
+        return true;
+    for (const int effect : candidates[index]) {
+        if (taken.test(effect))
+            continue;
+        taken.set(effect);
+        chosen[index] = effect;
+        if (chooseGroup(candidates, index + 1, taken, chosen))
+            return true;
+        taken.reset(effect);
+    }
+    return false;
 }

@@ -6,43 +6,72 @@
 #include <QVector>
 
 #include <array>
+#include <bitset>
+#include <functional>
 
 // Which effect each screen of a saver shows, and what each changes to.
 //
 // The same everywhere: every screen shows the one effect of an EffectOrder.
 //
-// A different effect on each screen: the first screen opens with the stored effect,
-// every other with another one. The changes follow rounds of a Latin square: within a
-// round of as many changes as there are effects, each screen goes through all of them,
-// no two screens show one effect at the same time, and no screen shows one effect
-// twice in a row, also across the edge of two rounds. Screens beyond the number of
-// effects repeat the first ones, so that repeats are spread evenly.
+// A different effect on each screen: one shuffled order of the effects, opened by the
+// stored effect. Screen i shows the effect i places further on in the order, and every
+// change moves each screen one place on: no two screens show one effect at once, no
+// screen shows one twice in a row, each goes through all of them in as many changes as
+// there are effects, and screens beyond the number of effects repeat the first ones.
+//
+// An effect whose program does not build, and an index outside the list, is passed
+// over, at the start as at a change: the screen shows another one of the order, chosen
+// so that no two screens show one effect while another would do, and no screen changes
+// to the effect it already shows. An effect that did not build is not tried again
+// within that start or change, and is tried again at its next turn.
 class ScreenEffects
 {
 public:
-    // `first` is the stored effect; an index outside the list shows on the first
-    // screen until the first change. The same seed gives the same effects.
+    // Shows `effect` on `screen`; false when its program does not build.
+    using Show = std::function<bool(int screen, int effect)>;
+    // Every effect of the list builds, on every screen.
+    static bool everyEffectBuilds(int screen, int effect);
+
+    // `first` is the stored effect, which the first screen opens with where it builds.
+    // The effects are chosen as if every one built until start() shows them. The same
+    // seed gives the same effects.
     ScreenEffects(int screens, int first, bool different, quint32 seed);
 
-    // The effect of each screen, the first screen first.
+    // The effect of each screen, the first screen first; -1 where none built.
     const QVector<int>& current() const { return m_current; }
-    // Moves every screen on to its next effect and returns them.
-    const QVector<int>& next();
+    // Shows every screen its opening effect, passing over those that do not build.
+    const QVector<int>& start(const Show& show = everyEffectBuilds);
+    // Moves every screen on to its next effect, shows them and returns them. A screen
+    // for which no other effect builds keeps its own and is not shown anything.
+    const QVector<int>& next(const Show& show = everyEffectBuilds);
+    // Moves every screen on to its effect of interval number `interval` of the wall
+    // clock, shows them and returns them. Without the choice, the effect is
+    // EffectOrder::atInterval's, which every process computes alike; with it, each
+    // screen takes its place in this run's order at that number.
+    const QVector<int>& moveTo(qint64 interval, const Show& show = everyEffectBuilds);
+    // False for an effect that did not build in the latest start or change, and for an
+    // index outside the list.
+    bool mayBuild(int effect) const;
 
 private:
-    // A new round; with `first` >= 0 the first screen opens it with that effect.
-    void newRound(int first);
-    void shuffle(std::array<int, effectCount>& values);
-    void fill();
+    // Shows the effects chosen, choosing again after every one that does not build.
+    void showChosen(const Show& show, bool changing);
+    // One effect of each screen, or -1; `shown` are what screens show already in this
+    // start or change, which are kept where they may be.
+    QVector<int> choose(bool changing, const QVector<int>& shown);
+    // The effect every screen shows without the choice.
+    int chooseOne(bool changing, int shown);
+    // The effects of each screen of a group that must all differ, most wanted first.
+    bool chooseGroup(const QVector<QVector<int>>& candidates, int index, std::bitset<effectCount>& taken,
+                     QVector<int>& chosen) const;
 
-    QRandomGenerator m_random;
     bool m_different;
-    EffectOrder m_order;
-    // Screen i takes the column m_columns[i % effectCount] of the square.
-    std::array<int, effectCount> m_columns{};
-    // The round's rows (one a change) and effects (the square's symbols).
-    std::array<int, effectCount> m_rows{};
-    std::array<int, effectCount> m_effects{};
-    int m_step = 0;
+    EffectOrder m_sameOrder;
+    std::array<int, effectCount> m_order{};
+    int m_step = 0; // changes since the start, modulo a multiple of every count of effects
+    // Moved by moveTo(): the interval's number decides.
+    bool m_clocked = false;
+    qint64 m_interval = 0;
+    std::bitset<effectCount> m_failed; // in the start or change under way
     QVector<int> m_current;
 };

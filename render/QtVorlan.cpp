@@ -6,6 +6,7 @@
 #include "render/QtOpenGLShaderProgram.h"
 #include "render/QtStretchBuffer.h"
 
+#include <QFile>
 #include <QHideEvent>
 #include <QOpenGLContext>
 #include <QTimerEvent>
@@ -78,24 +79,25 @@ void QtVorlan::setShader(int index)
     loadProgram();
 }
 
-void QtVorlan::changeShader(int index, const QElapsedTimer& since)
+bool QtVorlan::changeShader(int index, const QElapsedTimer& since)
 {
     if (!context()) {
         setShader(index);
-        return;
+        return true;
     }
     makeCurrent();
     auto next = std::make_unique<QtOpenGLShaderProgram>(this);
     // A program that does not build (its log is written) is passed over: the current
     // effect goes on showing, and the effect's next turn tries it again.
     if (!next->loadProgram(vertexPath(), fragmentPath(index)))
-        return;
+        return false;
     // A change still under way (only a very short interval allows one) ends at once.
     finishSwap();
     m_nextProgram = std::move(next);
     m_nextShader = index;
     m_changeClock = since;
     m_fade.start();
+    return true;
 }
 
 void QtVorlan::finishSwap()
@@ -446,7 +448,19 @@ float QtVorlan::frameTime() const
 
 void QtVorlan::loadProgram()
 {
-    m_program->loadProgram(vertexPath(), fragmentPath(m_shader));
+    if (QFile::exists(fragmentPath(m_shader))) {
+        m_program->loadProgram(vertexPath(), fragmentPath(m_shader));
+        return;
+    }
+    // A stored index outside the list names no program: the first effect that builds
+    // stands in for it, each tried in a program of its own.
+    for (int effect = 0; effect < effectCount; ++effect) {
+        auto program = std::make_unique<QtOpenGLShaderProgram>(this);
+        const bool built = program->loadProgram(vertexPath(), fragmentPath(effect));
+        m_program = std::move(program);
+        if (built)
+            return;
+    }
 }
 
 // Orthographic -1..1 on every axis: the quad's corners land on the viewport's.

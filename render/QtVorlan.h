@@ -48,7 +48,8 @@ public:
     bool manualClose() const { return m_manualClose; }
     int cycleMinutes() const { return m_cycleMinutes; }
     // Switch to effect `index`; takes effect at the next frame, the clock runs on. Ends
-    // a change under way.
+    // a change under way. An index that names no program stays the stored one, and the
+    // first effect of the list that builds shows for it.
     void setShader(int index);
     void setManualClose(bool manualClose) { m_manualClose = manualClose; }
     void setCycleMinutes(int minutes) { m_cycleMinutes = minutes; }
@@ -70,8 +71,8 @@ public:
     // Fades over to effect `index`, timed from `since` (which every window of a run
     // shares); shader() names the new effect once the picture is black. The effect
     // clock runs on. An effect whose program does not build is no change: the current
-    // one goes on. Before the first show this is setShader.
-    void changeShader(int index, const QElapsedTimer& since);
+    // one goes on, and the result is false. Before the first show this is setShader.
+    bool changeShader(int index, const QElapsedTimer& since);
     bool isChanging() const { return m_fade.isChanging(); }
     // The shade over the last frame drawn: 0 (none) to 1 (black).
     float shade() const { return m_shade; }

@@ -72,6 +72,9 @@ private slots:
     void windowIdRun_data();
     void windowIdRun();
     void effectThatDoesNotBuildIsPassedOver();
+    void saverScreensPassOverWhatDoesNotBuild_data();
+    void saverScreensPassOverWhatDoesNotBuild();
+    void separateProcessesAgree();
 
 private:
     // The effect `window` shows: the index of the reference it matches, -1 for none (a
@@ -85,6 +88,9 @@ private:
     XServer twoScreens() const;
     // The saver's windows on a nested server of two screens, the first screen's first.
     QList<Window> saverWindows(Display* display, Child& saver) const;
+    // A folder for MESA_SHADER_READ_PATH in `child`'s, in which the fragment program of
+    // each of `effects` does not link; each names its effect (brokenEffect<i>).
+    QString brokenPrograms(Child& child, const QVector<int>& effects) const;
 
     std::unique_ptr<XServer> m_server;
     QVector<QImage> m_references;
@@ -322,18 +328,12 @@ void CycleTest::effectThatDoesNotBuildIsPassedOver()
 {
     constexpr int kept = 4;
     Child vorlan(settings(kept, 1));
-    const QDir broken(vorlan.filePath("broken"));
-    QVERIFY(broken.mkpath("."));
-    for (int effect = 0; effect < effectCount; ++effect) {
-        if (effect == kept)
-            continue;
-        QVERIFY2(!m_fragmentNames[effect].isEmpty(),
-                 qPrintable(QStringLiteral("the driver named no program of effect %1 alone").arg(effect)));
-        QFile source(broken.filePath(m_fragmentNames[effect]));
-        const QByteArray function = "brokenEffect" + QByteArray::number(effect) + "()";
-        QVERIFY(source.open(QIODevice::WriteOnly));
-        source.write("#version 110\nvoid " + function + ";\nvoid main() { " + function + "; }\n");
-    }
+    QVector<int> others;
+    for (int effect = 0; effect < effectCount; ++effect)
+        if (effect != kept)
+            others << effect;
+    const QString broken = brokenPrograms(vorlan, others);
+    QVERIFY(!broken.isEmpty());
     // A copy of its own writes its log beside it, in the test's folder.
     const QString executable = vorlan.filePath("vorlan");
     QVERIFY(QFile::copy(VORLAN_EXECUTABLE, executable));
@@ -344,7 +344,7 @@ void CycleTest::effectThatDoesNotBuildIsPassedOver()
     Display* display = connection.display;
     const Window host = mappedWindow(display, QRect(QPoint(10, 10), pictureSize));
     QVERIFY(vorlan.start(executable, {"-window-id", QString::number(host)}, m_server->display(),
-                         {QStringLiteral("MESA_SHADER_READ_PATH=") + broken.path()}));
+                         {QStringLiteral("MESA_SHADER_READ_PATH=") + broken}));
     QVERIFY2(QTest::qWaitFor([&] { return effectShown(display, host) == kept; }, startLimitMsecs),
              "the stored effect does not show");
 
@@ -384,6 +384,157 @@ void CycleTest::effectThatDoesNotBuildIsPassedOver()
     QVERIFY(vorlan.isRunning());
     XDestroyWindow(display, host);
     XSync(display, False);
+}
+
+// Two processes, one -window-id run each in a window of its own (as xscreensaver runs
+// one per monitor), started a second apart: both show the stored effect, and after each
+// change both show one effect again.
+void CycleTest::separateProcessesAgree()
+{
+    X11Connection connection(m_server->display());
+    QVERIFY(connection.display);
+    Display* display = connection.display;
+    const QList<Window> hosts{mappedWindow(display, QRect(QPoint(0, 0), pictureSize)),
+                              mappedWindow(display, QRect(QPoint(pictureSize.width(), 0), pictureSize))};
+    Child first(settings(4, 1));
+    Child second(settings(4, 1));
+    QVERIFY(first.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[0])}, m_server->display()));
+    QTest::qWait(1000);
+    QVERIFY(second.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[1])}, m_server->display()));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return effectShown(display, hosts[0]) == 4 && effectShown(display, hosts[1]) == 4; },
+                 startLimitMsecs),
+             "the stored effect does not show in both windows");
+    int effect = 4;
+    for (int change = 0; change < 3; ++change) {
+        const int next = waitForChange(display, hosts, effect, 4 * cycleMsecs);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("both changed from effect %d to %d", effect, next);
+        QVERIFY2(next >= 0, qPrintable(QStringLiteral("no change from effect %1 in both").arg(effect)));
+        effect = next;
+    }
+    QVERIFY(first.isRunning() && second.isRunning());
+    for (const Window host : hosts)
+        XDestroyWindow(display, host);
+    XSync(display, False);
+}
+
+QString CycleTest::brokenPrograms(Child& child, const QVector<int>& effects) const
+{
+    const QDir broken(child.filePath("broken"));
+    if (!broken.mkpath("."))
+        return QString();
+    for (const int effect : effects) {
+        if (m_fragmentNames[effect].isEmpty()) {
+            qWarning("the driver named no program of effect %d alone", effect);
+            return QString();
+        }
+        QFile source(broken.filePath(m_fragmentNames[effect]));
+        const QByteArray function = "brokenEffect" + QByteArray::number(effect) + "()";
+        if (!source.open(QIODevice::WriteOnly))
+            return QString();
+        source.write("#version 110\nvoid " + function + ";\nvoid main() { " + function + "; }\n");
+    }
+    return broken.path();
+}
+
+void CycleTest::saverScreensPassOverWhatDoesNotBuild_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("different");
+    QTest::addColumn<QVector<int>>("broken");
+    QTest::addColumn<int>("minutes");
+    const QVector<int> allButFirst{1, 2, 3, 4, 5, 6, 7};
+    // Without changes a screen that opens black stays black.
+    QTest::newRow("a different effect on each, only effect 0 builds") << 0 << true << allButFirst << 0;
+    QTest::newRow("a different effect on each, the stored one does not build")
+        << 5 << true << QVector<int>{5, 6} << 0;
+    QTest::newRow("one effect, stored outside the list") << 99 << false << QVector<int>{} << 0;
+    QTest::newRow("a different effect on each, stored below the list") << -1 << true << QVector<int>{0} << 0;
+    QTest::newRow("changing, a different effect on each, only effect 0 builds")
+        << 0 << true << allButFirst << 1;
+    QTest::newRow("changing, a different effect on each, effects 0 and 1 build")
+        << 0 << true << QVector<int>{2, 3, 4, 5, 6, 7} << 1;
+    QTest::newRow("changing, a different effect on each, the stored one does not build")
+        << 5 << true << QVector<int>{5, 6} << 1;
+    QTest::newRow("changing, one effect, stored outside the list") << 99 << false << QVector<int>{} << 1;
+}
+
+// Two screens whose effects do not all build, or whose stored effect is none of the
+// list: from the start on, both screens show effects that build, the stored one on the
+// first where it builds; with a different effect on each, the two differ wherever two
+// effects build; without changes, or with nothing else to change to, they keep them,
+// and otherwise both change to effects neither showed just before.
+void CycleTest::saverScreensPassOverWhatDoesNotBuild()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, different);
+    QFETCH(QVector<int>, broken);
+    QFETCH(int, minutes);
+    const int left = effectCount - broken.size();
+    XServer nested = twoScreens();
+    QVERIFY2(!nested.display().isEmpty(), "Xephyr did not start");
+    X11Connection connection(nested.display());
+    QVERIFY(connection.display);
+    Display* display = connection.display;
+    Child saver(settings(stored, minutes, different));
+    const QString readPath = brokenPrograms(saver, broken);
+    QVERIFY(!readPath.isEmpty());
+    QVERIFY(saver.start(VORLAN_EXECUTABLE, {"/s"}, nested.display(),
+                        {QStringLiteral("MESA_SHADER_READ_PATH=") + readPath}));
+    const QList<Window> windows = saverWindows(display, saver);
+    QCOMPARE(windows.size(), 2);
+
+    const auto shown = [&] {
+        QPair<int, int> effects{effectShown(display, windows[0]), effectShown(display, windows[1])};
+        return effects.first >= 0 && effects.second >= 0 ? effects : qMakePair(-1, -1);
+    };
+    // What both screens show meets the rules; the first message it breaks otherwise.
+    const auto fault = [&](const QPair<int, int>& now) {
+        for (const int effect : {now.first, now.second})
+            if (broken.contains(effect))
+                return QStringLiteral("effect %1 shows, which does not build").arg(effect);
+        if (!different && now.first != now.second)
+            return QStringLiteral("the screens show effects %1 and %2").arg(now.first).arg(now.second);
+        if (different && left > 1 && now.first == now.second)
+            return QStringLiteral("both screens show effect %1").arg(now.first);
+        return QString();
+    };
+    QPair<int, int> now;
+    const bool storedBuilds = stored >= 0 && stored < effectCount && !broken.contains(stored);
+    QVERIFY2(QTest::qWaitFor([&] { return (now = shown()).first >= 0; }, startLimitMsecs),
+             qPrintable(QStringLiteral("a screen shows no effect: %1 and %2 (-1: none)")
+                            .arg(effectShown(display, windows[0]))
+                            .arg(effectShown(display, windows[1]))));
+    qInfo("first screen %d, second %d", now.first, now.second);
+    QVERIFY2(fault(now).isEmpty(), qPrintable(fault(now)));
+    if (storedBuilds)
+        QCOMPARE(now.first, stored);
+    if (minutes == 0 || left == 1) {
+        // Nothing changes, and neither screen goes black.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2 * cycleMsecs) {
+            QCOMPARE(shown(), now);
+            QTest::qWait(100);
+        }
+        return;
+    }
+    for (int change = 0; change < 2; ++change) {
+        const QPair<int, int> before = now;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         now = shown();
+                         return now.first >= 0 && now.first != before.first && now.second != before.second;
+                     },
+                     4 * cycleMsecs),
+                 qPrintable(QStringLiteral("no change of both screens from %1 and %2")
+                                .arg(before.first)
+                                .arg(before.second)));
+        qInfo("changed to %d and %d", now.first, now.second);
+        QVERIFY2(fault(now).isEmpty(), qPrintable(fault(now)));
+    }
 }
 
 QTEST_GUILESS_MAIN(CycleTest)

@@ -35,6 +35,12 @@ private slots:
     void effectsOfTheScreens_data();
     void effectsOfTheScreens();
     void oneEffectOnEveryScreen();
+    void effectsThatDoNotBuild_data();
+    void effectsThatDoNotBuild();
+    void orderOfTheClock_data();
+    void orderOfTheClock();
+    void processesAgreeOnTheClock_data();
+    void processesAgreeOnTheClock();
 };
 
 void EffectOrderTest::roundsOfAllEffects_data()
@@ -136,10 +142,12 @@ void EffectOrderTest::effectsOfTheScreens_data()
         QTest::addRow("%d screens, changing", screens) << screens << 5 << rounds * effectCount;
     }
     QTest::newRow("an effect outside the list first") << 3 << 12 << rounds * effectCount;
+    QTest::newRow("a negative effect first") << 2 << -1 << rounds * effectCount;
 }
 
 // A different effect on each screen, over many changes with several seeds: the first
-// screen opens with the stored effect; no two screens show one effect at once (with
+// screen opens with the stored effect (one of the list in place of an index outside
+// it); no two screens show one effect at once (with
 // more screens than effects, none shows more often than the others allow); no screen
 // shows one effect twice in a row; and each goes through all of them in every round.
 void EffectOrderTest::effectsOfTheScreens()
@@ -153,14 +161,15 @@ void EffectOrderTest::effectsOfTheScreens()
         for (int change = 0; change < changes; ++change)
             shown << effects.next();
         QCOMPARE(shown.first().size(), screens);
-        QCOMPARE(shown.first().first(), first);
+        if (first >= 0 && first < effectCount)
+            QCOMPARE(shown.first().first(), first);
+        for (const int effect : shown.first())
+            QVERIFY2(effect >= 0 && effect < effectCount, qPrintable(QString::number(effect)));
         for (int step = 0; step < shown.size(); ++step) {
             const QVector<int>& now = shown[step];
             QVector<int> counts(effectCount, 0);
             for (int screen = 0; screen < screens; ++screen) {
-                // The first screen's effect outside the list is not counted.
-                if (now[screen] >= 0 && now[screen] < effectCount)
-                    ++counts[now[screen]];
+                ++counts[now[screen]];
                 if (step > 0)
                     QVERIFY2(now[screen] != shown[step - 1][screen],
                              qPrintable(QStringLiteral("seed %1: screen %2 keeps effect %3 at change %4")
@@ -184,13 +193,12 @@ void EffectOrderTest::effectsOfTheScreens()
                 QSet<int> seen;
                 for (int step = round * effectCount; step < (round + 1) * effectCount; ++step)
                     seen.insert(shown[step][screen]);
-                if (round > 0 || first < effectCount)
-                    QVERIFY2(seen.size() == effectCount,
-                             qPrintable(QStringLiteral("seed %1: screen %2 shows %3 effects in round %4")
-                                            .arg(seed)
-                                            .arg(screen)
-                                            .arg(seen.size())
-                                            .arg(round)));
+                QVERIFY2(seen.size() == effectCount,
+                         qPrintable(QStringLiteral("seed %1: screen %2 shows %3 effects in round %4")
+                                        .arg(seed)
+                                        .arg(screen)
+                                        .arg(seen.size())
+                                        .arg(round)));
             }
     }
 }
@@ -203,6 +211,180 @@ void EffectOrderTest::oneEffectOnEveryScreen()
     QCOMPARE(effects.current(), QVector<int>(3, 4));
     for (int change = 0; change < 3 * effectCount; ++change)
         QCOMPARE(effects.next(), QVector<int>(3, order.next()));
+}
+
+void EffectOrderTest::effectsThatDoNotBuild_data()
+{
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("different");
+    QTest::addColumn<QVector<int>>("failing");
+    const QVector<int> allButFirst{1, 2, 3, 4, 5, 6, 7};
+    const QVector<int> every{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("2 screens, all but effect 0 fail") << 2 << 0 << true << allButFirst;
+    QTest::newRow("2 screens, all but effect 0 fail, another first") << 2 << 3 << true << allButFirst;
+    QTest::newRow("2 screens, one fails") << 2 << 0 << true << QVector<int>{3};
+    QTest::newRow("2 screens, the stored one fails") << 2 << 5 << true << QVector<int>{5};
+    QTest::newRow("3 screens, half fail") << 3 << 1 << true << QVector<int>{0, 2, 4, 6};
+    QTest::newRow("3 screens, three left") << 3 << 0 << true << QVector<int>{0, 1, 2, 3, 4};
+    QTest::newRow("4 screens, two left") << 4 << 0 << true << QVector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("8 screens, two fail") << 8 << 1 << true << QVector<int>{1, 5};
+    QTest::newRow("9 screens, one fails") << 9 << 2 << true << QVector<int>{6};
+    QTest::newRow("2 screens, every one fails") << 2 << 0 << true << every;
+    QTest::newRow("2 screens, outside the list first") << 2 << 99 << true << QVector<int>{0};
+    QTest::newRow("one effect, half fail") << 3 << 2 << false << QVector<int>{1, 2, 3, 4};
+    QTest::newRow("one effect, all but effect 0 fail") << 2 << 4 << false << allButFirst;
+    QTest::newRow("one effect, outside the list first") << 2 << -1 << false << QVector<int>{0, 7};
+    QTest::newRow("one effect, every one fails") << 3 << 0 << false << every;
+}
+
+// Effects whose programs do not build, at the start and at every change: each screen
+// shows one that builds wherever one does; no two screens show one effect while
+// another would do (with the choice), or every screen shows the same (without); no
+// screen is shown the effect it shows already; a failed effect is not tried again in
+// one start or change, nor an index outside the list ever; and where nothing builds
+// nothing is tried for ever.
+void EffectOrderTest::effectsThatDoNotBuild()
+{
+    QFETCH(int, screens);
+    QFETCH(int, first);
+    QFETCH(bool, different);
+    QFETCH(QVector<int>, failing);
+    const int left = effectCount - failing.size();
+    for (const quint32 seed : {0u, 7u, 4711u, 0xffffffffu}) {
+        ScreenEffects effects(screens, first, different, seed);
+        QVector<int> before;
+        QVector<int> tries(effectCount, 0);
+        QString fault;
+        const auto show = [&](int screen, int effect) {
+            if (effect < 0 || effect >= effectCount)
+                fault = QStringLiteral("screen %1 shown effect %2").arg(screen).arg(effect);
+            else if (!before.isEmpty() && before[screen] == effect)
+                fault = QStringLiteral("screen %1 shown the effect %2 it shows").arg(screen).arg(effect);
+            else if (failing.contains(effect) && ++tries[effect] > 1)
+                fault = QStringLiteral("effect %1 tried again").arg(effect);
+            return !failing.contains(effect);
+        };
+        for (int change = 0; change <= 3 * effectCount; ++change) {
+            tries.fill(0);
+            const QVector<int> now = change == 0 ? effects.start(show) : effects.next(show);
+            const QString where = QStringLiteral("seed %1, change %2: ").arg(seed).arg(change);
+            QVERIFY2(fault.isEmpty(), qPrintable(where + fault));
+            QCOMPARE(now.size(), screens);
+            QVector<int> counts(effectCount, 0);
+            for (const int effect : now) {
+                if (left == 0) {
+                    QCOMPARE(effect, -1);
+                    continue;
+                }
+                QVERIFY2(effect >= 0 && effect < effectCount && !failing.contains(effect),
+                         qPrintable(where + QStringLiteral("effect %1 shown").arg(effect)));
+                ++counts[effect];
+            }
+            const int most = different ? (screens + left - 1) / qMax(left, 1) : screens;
+            for (int effect = 0; effect < effectCount; ++effect)
+                QVERIFY2(
+                    counts[effect] == 0 || counts[effect] <= most,
+                    qPrintable(where +
+                               QStringLiteral("effect %1 on %2 screens").arg(effect).arg(counts[effect])));
+            if (!different && left > 0)
+                QCOMPARE(now, QVector<int>(screens, now.first()));
+            // A screen changes wherever another effect builds.
+            if (change > 0 && left > 1)
+                for (int screen = 0; screen < screens; ++screen)
+                    QVERIFY2(now[screen] != before[screen],
+                             qPrintable(where +
+                                        QStringLiteral("screen %1 keeps %2").arg(screen).arg(now[screen])));
+            before = now;
+        }
+    }
+}
+
+void EffectOrderTest::orderOfTheClock_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::newRow("the epoch") << qint64(0);
+    QTest::newRow("across 0") << qint64(-3 * effectCount - 5);
+    QTest::newRow("minutes since the epoch now") << qint64(29'000'003);
+    QTest::newRow("three seconds since the epoch now") << qint64(590'000'001);
+}
+
+// The order of the wall clock: rounds of all effects at every multiple of their count,
+// never one effect twice in a row, also across two rounds, and shuffled anew.
+void EffectOrderTest::orderOfTheClock()
+{
+    QFETCH(qint64, from);
+    QVector<int> shown;
+    for (qint64 interval = from; interval < from + rounds * effectCount; ++interval)
+        shown << EffectOrder::atInterval(interval);
+    QSet<QVector<int>> distinctRounds;
+    for (int index = 0; index < shown.size(); ++index) {
+        QVERIFY2(shown[index] >= 0 && shown[index] < effectCount, qPrintable(QString::number(shown[index])));
+        if (index > 0)
+            QVERIFY2(shown[index] != shown[index - 1],
+                     qPrintable(QStringLiteral("effect %1 twice at %2").arg(shown[index]).arg(from + index)));
+        const qint64 interval = from + index;
+        if (((interval % effectCount) + effectCount) % effectCount == 0 &&
+            index + effectCount <= shown.size()) {
+            const QVector<int> round = shown.mid(index, effectCount);
+            QCOMPARE(QSet<int>(round.begin(), round.end()).size(), effectCount);
+            distinctRounds.insert(round);
+        }
+    }
+    QVERIFY2(distinctRounds.size() > rounds / 2, qPrintable(QString::number(distinctRounds.size())));
+}
+
+void EffectOrderTest::processesAgreeOnTheClock_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("laterBy");
+    QTest::addColumn<QVector<int>>("failing");
+    for (const int stored : {0, 4, 7}) {
+        QTest::addRow("effect %d, started together", stored) << stored << 0 << QVector<int>{};
+        QTest::addRow("effect %d, one started 3 intervals later", stored) << stored << 3 << QVector<int>{};
+        QTest::addRow("effect %d, one started a round later, two fail", stored)
+            << stored << effectCount << QVector<int>{2, 5};
+    }
+    QTest::newRow("outside the list, started later") << 99 << 1 << QVector<int>{};
+}
+
+// Two processes of one window each, their orders seeded apart, moved on by the wall
+// clock: once both run, both show one effect after every change, and the first keeps
+// changing to an effect other than its last wherever another one builds.
+void EffectOrderTest::processesAgreeOnTheClock()
+{
+    QFETCH(int, stored);
+    QFETCH(int, laterBy);
+    QFETCH(QVector<int>, failing);
+    const auto show = [&failing](int, int effect) { return !failing.contains(effect); };
+    for (const qint64 from : {qint64(0), qint64(29'000'005)}) {
+        ScreenEffects first(1, stored, false, 1);
+        first.start(show);
+        std::unique_ptr<ScreenEffects> second;
+        int previous = first.current().first();
+        int changes = 0;
+        for (qint64 interval = from; interval < from + rounds * effectCount; ++interval) {
+            if (interval == from + laterBy) {
+                second = std::make_unique<ScreenEffects>(1, stored, false, 2);
+                second->start(show);
+            }
+            const int now = first.moveTo(interval, show).first();
+            QVERIFY(!failing.contains(now));
+            changes += now != previous ? 1 : 0;
+            previous = now;
+            if (second && interval > from + laterBy)
+                QVERIFY2(second->moveTo(interval, show).first() == now,
+                         qPrintable(QStringLiteral("interval %1: %2 and %3")
+                                        .arg(interval)
+                                        .arg(now)
+                                        .arg(second->current().first())));
+        }
+        // Only where the interval's effect is the one shown already does a change keep
+        // it: at the first change at most, and after the changes that passed over one
+        // that does not build to the effect of the interval after.
+        const int most = rounds * effectCount;
+        QVERIFY2(changes >= (failing.isEmpty() ? most - 1 : most / 2), qPrintable(QString::number(changes)));
+    }
 }
 
 QTEST_GUILESS_MAIN(EffectOrderTest)

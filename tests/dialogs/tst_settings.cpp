@@ -256,6 +256,7 @@ private slots:
     void listAndCheckBoxMirrorTheStore();
     void selectingAnEntrySwitchesThePreview_data();
     void selectingAnEntrySwitchesThePreview();
+    void storedIndexOutsideTheList_data();
     void storedIndexOutsideTheList();
     void togglingTwiceStoresTheOpeningValue_data();
     void togglingTwiceStoresTheOpeningValue();
@@ -413,7 +414,8 @@ void SettingsTest::selectingAnEntrySwitchesThePreview()
     QtSettings dialog;
     QVERIFY(showWithPreview(dialog));
     QtVorlan* preview = previewOf(dialog);
-    QCOMPARE(preview->isProgramLinked(), QFile::exists(QtVorlan::fragmentPath(stored)));
+    // A stored index that names no program has the first effect that builds stand in.
+    QVERIFY(preview->isProgramLinked());
 
     effectListOf(dialog)->setCurrentIndex(selected);
     QCOMPARE(preview->shader(), selected);
@@ -427,24 +429,39 @@ void SettingsTest::selectingAnEntrySwitchesThePreview()
     QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), selected);
 }
 
+void SettingsTest::storedIndexOutsideTheList_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("picked");
+    QTest::newRow("past the list, an entry picked") << 12 << 1;
+    QTest::newRow("past the list, none picked") << 99 << -1;
+    QTest::newRow("below the list, none picked") << -1 << -1;
+}
+
+// No entry is current; the live preview draws the first effect that builds in its
+// place; the store keeps the index unless an entry is picked, which then works and is
+// stored.
 void SettingsTest::storedIndexOutsideTheList()
 {
-    writeStore(12, false);
+    QFETCH(int, stored);
+    QFETCH(int, picked);
+    writeStore(stored, false);
     auto dialog = std::make_unique<QtSettings>();
     QCOMPARE(effectListOf(*dialog)->currentIndex(), -1);
     QVERIFY(effectListOf(*dialog)->currentText().isEmpty());
     QVERIFY(showWithPreview(*dialog));
     QtVorlan* preview = previewOf(*dialog);
-    QCOMPARE(preview->shader(), 12);
-    QVERIFY(!preview->isProgramLinked());
+    QCOMPARE(preview->shader(), stored);
+    QVERIFY(preview->isProgramLinked());
     QSignalSpy frames(preview, &QOpenGLWidget::frameSwapped);
     QVERIFY(frames.wait(10000));
 
-    // Picking an entry then works and is stored.
-    effectListOf(*dialog)->setCurrentIndex(1);
-    QCOMPARE(preview->shader(), 1);
+    if (picked >= 0) {
+        effectListOf(*dialog)->setCurrentIndex(picked);
+        QCOMPARE(preview->shader(), picked);
+    }
     dialog.reset();
-    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), 1);
+    QCOMPARE(readStore(QStringLiteral("Shader")).toInt(), picked >= 0 ? picked : stored);
 }
 
 void SettingsTest::togglingTwiceStoresTheOpeningValue_data()

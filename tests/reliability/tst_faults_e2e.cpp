@@ -437,11 +437,11 @@ void FaultsTest::graphicsFaults_data()
         << QStringList{QStringLiteral("MESA_GL_VERSION_OVERRIDE=1.4"),
                        QStringLiteral("MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_shader")}
         << QByteArray("[General]\nShader=3\n") << true;
-    QTest::newRow("an effect whose program does not exist")
-        << QStringList() << QByteArray("[General]\nShader=12\n") << true;
     // The same checks see a picture and no log where nothing is wrong.
     QTest::newRow("a working driver and effect, for comparison")
         << QStringList() << QByteArray("[General]\nShader=0\n") << false;
+    QTest::newRow("an effect whose program does not exist: one that builds stands in")
+        << QStringList() << QByteArray("[General]\nShader=12\n") << false;
 }
 
 // The saver stays black, still ends on input, and the log file is there.
@@ -486,7 +486,7 @@ void FaultsTest::logPlace_data()
         << int(LogFolder::PlantedFifo) << true << QStringLiteral("nowhere");
 }
 
-// An effect without a program makes the saver write its log; where it lands depends on
+// A driver without fragment programs makes the saver write its log; where it lands depends on
 // the executable's folder. Permissions stop anyone but root, so as root the child runs
 // as another user where they matter; a planted file is there for root to fall for.
 void FaultsTest::logPlace()
@@ -497,7 +497,7 @@ void FaultsTest::logPlace()
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
-    QVERIFY(sandbox.writeSettings("[General]\nShader=12\n"));
+    QVERIFY(sandbox.writeSettings("[General]\nShader=0\n"));
     const QString home = QDir(sandbox.path()).filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(home));
     const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -536,7 +536,8 @@ void FaultsTest::logPlace()
         QSKIP("running as root without setpriv: no other user to run the child as");
     const QString kindBeside = kindOf(sandbox.logFile());
 
-    QStringList environment{QStringLiteral("HOME=") + home};
+    QStringList environment{QStringLiteral("HOME=") + home, QStringLiteral("MESA_GL_VERSION_OVERRIDE=1.4"),
+                            QStringLiteral("MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_shader")};
     if (!stateHome)
         environment << QStringLiteral("XDG_STATE_HOME=");
     QProcess vorlan;

@@ -36,6 +36,7 @@ constexpr int resolutionProbe = 100;
 constexpr int clockProbe = 101;
 constexpr int discardProbe = 102;
 constexpr int whiteProbe = 103;
+constexpr int brokenProbe = 104;
 
 // Through the store itself, which caches what it read in this process.
 void writeSettings(const QVariantMap& values)
@@ -96,7 +97,8 @@ private slots:
     void quadBuffers();
     void loaderLeavesLastLog_data();
     void loaderLeavesLastLog();
-    void unknownEffectTruncatesLog();
+    void effectOutsideTheListShowsAStandIn_data();
+    void effectOutsideTheListShowsAStandIn();
     void unwritableLogIsNoCrash();
 
     void sizeHints_data();
@@ -342,17 +344,38 @@ void TestRender::loaderLeavesLastLog()
     QVERIFY(QString::fromUtf8(log).contains(QString::fromUtf8(expectedInLog)));
 }
 
-void TestRender::unknownEffectTruncatesLog()
+void TestRender::effectOutsideTheListShowsAStandIn_data()
 {
+    QTest::addColumn<int>("effect");
+    QTest::newRow("past the list") << effectCount;
+    QTest::newRow("far past it") << 99;
+    QTest::newRow("below it") << -1;
+}
+
+// An index that names no program: the first effect that builds draws in its place,
+// the index itself stays the widget's (and the store's), and no failure is written
+// over the log.
+void TestRender::effectOutsideTheListShowsAStandIn()
+{
+    QFETCH(int, effect);
     {
         QFile log(QtApplication::instance()->logFilePath());
         QVERIFY(log.open(QIODevice::WriteOnly));
         log.write("an older failure\n");
     }
-    writeSettings({{"Shader", 12}});
-    QtFrameWidget widget(12, 0.0f, QSize(8, 8));
-    QVERIFY(!widget.prepare());
-    QCOMPARE(readLog(), QByteArray());
+    writeSettings({{"Shader", effect}});
+    QtFrameWidget standIn(effect, 1.0f, QSize(32, 24));
+    QVERIFY(standIn.prepare());
+    QCOMPARE(standIn.shader(), effect);
+    QtFrameWidget first(0, 1.0f, QSize(32, 24));
+    QVERIFY(first.prepare());
+    QCOMPARE(standIn.renderFrame(), first.renderFrame());
+    QCOMPARE(readLog(), QByteArray("an older failure\n"));
+    standIn.saveSettings();
+    QCOMPARE(QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString())
+                 .value("Shader")
+                 .toInt(),
+             effect);
 }
 
 void TestRender::unwritableLogIsNoCrash()
@@ -361,8 +384,12 @@ void TestRender::unwritableLogIsNoCrash()
     QFile::remove(logPath);
     // A folder where the log file should be: opening it for writing fails.
     QVERIFY(QDir().mkpath(logPath));
-    QtFrameWidget widget(12, 0.0f, QSize(8, 8));
-    QVERIFY(!widget.prepare());
+    QTemporaryDir dir;
+    ContextWidget owner;
+    owner.makeCurrent();
+    QtOpenGLShaderProgram program(&owner);
+    QVERIFY(!program.loadProgram(QtVorlan::vertexPath(),
+                                 writeTempShader(dir, "bad.glsl", "void main() { a; }\n")));
     QVERIFY(QFileInfo(logPath).isDir());
     QVERIFY(QDir(logPath).removeRecursively());
 }
@@ -472,7 +499,7 @@ void TestRender::failedProgramDrawsBlack()
 {
     QtFrameWidget widget(whiteProbe, 0.0f, QSize(16, 16));
     QVERIFY(widget.prepare());
-    widget.setShader(12);
+    widget.setShader(brokenProbe);
     QVERIFY(!widget.isProgramLinked());
     const QImage image = widget.renderFrame().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));

@@ -329,7 +329,7 @@ saver_resolution()
         [ -n "$full" -a -n "$still_picture" -a "$still_picture" != "$full" ]
 }
 
-saver_black_effect()
+saver_stand_in_effect()
 {
     clear_registry
     set_registry Shader REG_DWORD 12
@@ -340,11 +340,12 @@ saver_black_effect()
     window=$(wait_window)
     check "Shader=12: a window appears" [ -n "$window" ]
     sleep 3
-    check "Shader=12: the screen stays black" black 800x600+0+0
+    check "Shader=12: an effect that builds shows in its place" lit 800x600+0+0
     xdotool key a
     saver_exit 150
     check "Shader=12: a key ends it with code 0 ($code)" same "$code" 0
-    check "Shader=12: vorlan.log beside the program, empty" test -f "$work/app/vorlan.log" -a ! -s "$work/app/vorlan.log"
+    check "Shader=12: no failure written to vorlan.log" test ! -s "$work/app/vorlan.log"
+    check "Shader=12: the stored value stays" same "$(registry_value Shader)" 0xc
     stop_saver
 }
 
@@ -610,7 +611,7 @@ export DISPLAY=$outer
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 # VORLAN_E2E_ONLY names a subset of the parts below, for working on one of them.
-only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_display_off saver_changes saver_resolution saver_black_effect preview settings about saver_two_monitors}
+only=${VORLAN_E2E_ONLY:-saver_one_monitor saver_display_off saver_changes saver_resolution saver_stand_in_effect preview settings about saver_two_monitors}
 for part in $only; do
     [ "$part" = saver_two_monitors ] && continue
     echo "== $part"
