@@ -396,8 +396,9 @@ void SettingsTest::minimisedDialogDrawsNoPreview()
 
     dialog.showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isDrawing(), 5000);
-    // A frame asked for before may still come; none after it.
-    QTest::qWait(250);
+    // The one frame asked for before may still come, late on a busy machine; none after it.
+    frames.clear();
+    frames.wait(1000);
     frames.clear();
     QVERIFY(!frames.wait(1000));
 
