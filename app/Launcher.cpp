@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/Signals.h"
 #include "render/QtMain.h"
+#include "render/QtPlacement.h"
 #include "render/QtPreview.h"
 
 #include <QGuiApplication>
@@ -81,24 +82,70 @@ int printInfo(InfoRequest request)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Screens that come while the run lasts get a window of their own; a screen that goes
+// takes its window's surface with it. The watch ends with the returned object, which
+// the caller deletes before `windows`.
+template<typename Window>
+std::unique_ptr<QObject> followScreens(std::vector<std::shared_ptr<Window>>& windows, placement::Layer layer)
+{
+    auto watch = std::make_unique<QObject>();
+    QObject::connect(qApp, &QGuiApplication::screenAdded, watch.get(), [&windows, layer](QScreen* screen) {
+        windows.push_back(std::make_shared<Window>());
+        placement::showCovering(windows.back().get(), screen, layer);
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, watch.get(), [&windows](QScreen* screen) {
+        for (const auto& window : windows)
+            if (window->screen() == screen)
+                window->hide();
+    });
+    return watch;
+}
+
 // One window per screen, all created before any is shown, each on its own screen.
 int runSaver()
 {
     std::vector<std::shared_ptr<QtMain>> windows;
-    for (QScreen* screen : QGuiApplication::screens()) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int screen = 0; screen < screens.size(); ++screen)
         windows.push_back(std::make_shared<QtMain>());
-        windows.back()->setGeometry(screen->geometry());
-    }
     std::vector<QtVorlan*> effectWindows;
     for (const auto& window : windows)
         effectWindows.push_back(window.get());
     const ScreenEffects effects = screenEffects(effectWindows);
     for (int screen = 0; screen < int(windows.size()); ++screen)
         windows[screen]->setShader(effects.current().at(screen));
-    for (const auto& window : windows)
-        window->showFullScreen();
+    for (int screen = 0; screen < int(windows.size()); ++screen)
+        placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Overlay);
+    const auto screenWatch = followScreens(windows, placement::Layer::Overlay);
     const int minutes = windows.empty() ? 0 : windows.front()->cycleMinutes();
     const auto cycle = cycleEffects(effectWindows, effects, minutes);
+    return QCoreApplication::exec();
+}
+
+// -root on Wayland: the effect on every screen's desktop, under the windows, taking
+// no input, until the process is asked to terminate.
+int runBackground(const CommandLine& commandLine)
+{
+    std::vector<std::shared_ptr<QtVorlan>> windows;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int screen = 0; screen < screens.size(); ++screen) {
+        windows.push_back(std::make_shared<QtVorlan>());
+        if (commandLine.effect >= 0)
+            windows.back()->setShader(commandLine.effect);
+        if (commandLine.resolution >= 0)
+            windows.back()->setResolution(commandLine.resolution);
+        placement::showCovering(windows.back().get(), screens[screen], placement::Layer::Background);
+    }
+    const auto screenWatch = followScreens(windows, placement::Layer::Background);
+    std::vector<QtVorlan*> effectWindows;
+    for (const auto& window : windows)
+        effectWindows.push_back(window.get());
+    const int cycleMinutes = commandLine.cycleMinutes >= 0 || windows.empty() ? commandLine.cycleMinutes
+                                                                              : windows.front()->cycleMinutes();
+    // The same effect on every screen, as into an X11 root window.
+    const int effect = windows.empty() ? 0 : windows.front()->shader();
+    const ScreenEffects effects(int(windows.size()), effect, false, QRandomGenerator::global()->generate());
+    const auto cycle = cycleEffects(effectWindows, effects, cycleMinutes);
     return QCoreApplication::exec();
 }
 
@@ -150,6 +197,8 @@ int launch(const CommandLine& commandLine)
     case RunMode::Saver:
         return runSaver();
     case RunMode::Preview:
+        if (commandLine.intoRootWindow && placement::onWayland())
+            return runBackground(commandLine);
         return runPreview(commandLine);
     case RunMode::Settings:
     case RunMode::Refused:
