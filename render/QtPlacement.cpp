@@ -1,8 +1,5 @@
 #include "render/QtPlacement.h"
 
-#include "app/ToolkitChoice.h"
-#include "render/QtLayerShell.h"
-
 #include <QDir>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -13,13 +10,16 @@
 #include <cstdio>
 
 #ifdef Q_OS_LINUX
+#include "app/ToolkitChoice.h"
 #include "platform/Wayland.h"
+#include "render/QtLayerShell.h"
 #endif
 
 namespace placement {
 
 namespace {
 
+#ifdef Q_OS_LINUX
 bool pluginInstalled(const QString& folder, const QString& pattern)
 {
     const QDir plugins(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QLatin1Char('/') + folder);
@@ -29,11 +29,9 @@ bool pluginInstalled(const QString& folder, const QString& pattern)
 Session readSession()
 {
     Session session;
-#ifdef Q_OS_LINUX
     session.wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
                       (!platform::asksWayland() || platform::waylandCompositor().reached);
     session.compositorLayerShell = platform::waylandCompositor().offers("zwlr_layer_shell_v1");
-#endif
     session.x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     session.chosenPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     session.waylandPlugin = pluginInstalled(QStringLiteral("platforms"), QStringLiteral("libqwayland-*"));
@@ -49,10 +47,27 @@ bool usesLayerShell()
     return onWayland() && qgetenv("QT_WAYLAND_SHELL_INTEGRATION") == "layer-shell";
 }
 
+// A layer surface where the run has a layer shell; else a full-screen window, placed on
+// its screen before it is shown, as the compositor leaves that to the window.
+void coverOnWayland(QWidget* window, QScreen* screen, Layer layer)
+{
+    window->winId();
+    QWindow* const handle = window->windowHandle();
+    handle->setScreen(screen);
+    if (usesLayerShell()) {
+        layershell::cover(handle, screen, layer == Layer::Overlay);
+        window->show();
+    } else {
+        window->showFullScreen();
+    }
+}
+#endif
+
 } // namespace
 
-void prepareToolkit(const QStringList& arguments)
+void prepareToolkit([[maybe_unused]] const QStringList& arguments)
 {
+#ifdef Q_OS_LINUX
     const Session session = readSession();
     const ToolkitChoice choice = chooseToolkit(arguments, session);
     if (!choice.notice.isEmpty())
@@ -64,6 +79,7 @@ void prepareToolkit(const QStringList& arguments)
     else if (choice.waylandPlatform)
         // A layer shell chosen from outside with none to be had would show nothing.
         qunsetenv("QT_WAYLAND_SHELL_INTEGRATION");
+#endif
 }
 
 bool onWayland()
@@ -71,22 +87,16 @@ bool onWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-void showCovering(QWidget* window, QScreen* screen, Layer layer)
+void showCovering(QWidget* window, QScreen* screen, [[maybe_unused]] Layer layer)
 {
     window->setGeometry(screen->geometry());
-    if (!onWayland()) {
-        window->showFullScreen();
+#ifdef Q_OS_LINUX
+    if (onWayland()) {
+        coverOnWayland(window, screen, layer);
         return;
     }
-    window->winId();
-    QWindow* const handle = window->windowHandle();
-    handle->setScreen(screen);
-    if (usesLayerShell()) {
-        layershell::cover(handle, screen, layer == Layer::Overlay);
-        window->show();
-    } else {
-        window->showFullScreen();
-    }
+#endif
+    window->showFullScreen();
 }
 
 } // namespace placement
