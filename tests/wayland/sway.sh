@@ -122,6 +122,11 @@ check "the saver covers the full-screen window on HEADLESS-1" picture_within 20 
 check "the saver covers HEADLESS-2" picture_within 20 HEADLESS-2 drawn
 echo "measured: $(($(now_ms) - began)) ms from start to both outputs covered"
 echo "measured: the saver takes $(cpu_share "$saver" 5) % of one processor while covering"
+as_user swaymsg -q create_output
+check "an output plugged in while the saver runs gets a surface of its own" picture_within 20 HEADLESS-3 drawn
+as_user swaymsg -q "output HEADLESS-3 unplug"
+sleep 1
+check "an output unplugged while the saver draws is no crash" running "$saver"
 began=$(now_ms)
 key a
 check "a key ends the saver" gone_within "$saver" 5
