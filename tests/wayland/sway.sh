@@ -136,6 +136,21 @@ check "a saver ended by a key exits with 0" test $? -eq 0
 check "the saver said nothing on standard error" test ! -s "$work/saver.log" || cat "$work/saver.log"
 check "the full-screen window shows again" picture_within 5 HEADLESS-1 $magenta
 
+# A click through wayvnc's virtual pointer, from a small client on loopback.
+if command -v wayvnc >/dev/null; then
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    spawn "$work/wayvnc.log" wayvnc -o HEADLESS-1 127.0.0.1 "$port"
+    vnc=$!
+    spawn "$work/saver.log" "$vorlan" /s
+    saver=$!
+    check "the saver covers HEADLESS-1 again" picture_within 20 HEADLESS-1 drawn
+    sleep 0.5
+    check "a click through wayvnc arrives" python3 "$here/rfb_click.py" "$port" 320 240
+    check "a click ends the saver" gone_within "$saver" 5
+else
+    echo "skipped: the click (wayvnc is not installed)"
+fi
+
 # -root: under the windows, deaf to keys.
 spawn "$work/root.log" "$vorlan" -root
 root=$!
@@ -144,6 +159,12 @@ check "-root stays under the full-screen window on HEADLESS-1" picture HEADLESS-
 key a
 sleep 0.5
 check "-root ignores a key" running "$root"
+if [ -n "${vnc:-}" ]; then
+    python3 "$here/rfb_click.py" "$port" 320 240
+    sleep 0.5
+    check "-root ignores a click" running "$root"
+    kill "$vnc"
+fi
 as_user swaymsg -q "focus output HEADLESS-2" && start_solid HEADLESS-2
 echo "measured: -root takes $(cpu_share "$root" 5) % of one processor under full-screen windows on both outputs"
 kill "$solid_pid"
