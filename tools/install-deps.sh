@@ -12,19 +12,23 @@ run_packages=(
     cmake make g++ pkg-config
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
     xvfb xauth
+    # Wayland: the compositor's announcements, the toolkit's platform, the layer shell.
+    libwayland-dev qtwayland5 liblayershellqtinterface-dev layer-shell-qt
 )
 
 # The tests besides: virtual X servers and input, the Windows cross build under Wine
 # and its installer and zip,
 # the sanitizers and the fuzzer, xscreensaver's settings program read through the
 # accessibility bus, the desktop entry validator; the Debian package's build, its
-# checker and the throwaway Debian root it is installed into.
+# checker and the throwaway Debian root it is installed into; a headless Wayland
+# compositor with screenshots, keys and a virtual pointer.
 test_packages=(
     xdotool xserver-xephyr x11-utils imagemagick
     g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils nsis zip unzip git diffoscope-minimal
     clang-14 libclang-rt-14-dev
     xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
     dpkg-dev debhelper lintian debootstrap man-db
+    sway swayidle grim wtype wayvnc
 )
 
 case "$set_name" in
