@@ -31,7 +31,7 @@ ToolkitChoice chooseToolkit(const QStringList& arguments, const Session& session
     if (!covers)
         return choice;
     if (!session.layerShellSupport)
-        choice.notice = QStringLiteral("no layer shell support (LayerShellQt and its plugin): full-screen windows instead");
+        choice.notice = QStringLiteral("LayerShellQt for Qt 5 is not installed (layer-shell-qt): full-screen windows instead");
     else if (!session.compositorLayerShell)
         choice.notice = QStringLiteral("the compositor offers no layer shell: full-screen windows instead");
     else

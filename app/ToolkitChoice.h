@@ -19,7 +19,7 @@ struct Session
     QString chosenPlatform;
     // The toolkit's wayland platform plugin is installed.
     bool waylandPlugin = false;
-    // Built with LayerShellQt and its shell plugin installed.
+    // LayerShellQt 5's interface library loads and its shell plugin is installed.
     bool layerShellSupport = false;
     // The compositor announces the layer shell (zwlr_layer_shell_v1).
     bool compositorLayerShell = false;

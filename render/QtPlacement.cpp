@@ -35,7 +35,7 @@ Session readSession()
     session.x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     session.chosenPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     session.waylandPlugin = pluginInstalled(QStringLiteral("platforms"), QStringLiteral("libqwayland-*"));
-    session.layerShellSupport = layershell::isBuilt() &&
+    session.layerShellSupport = layershell::isAvailable() &&
                                 pluginInstalled(QStringLiteral("wayland-shell-integration"),
                                                 QStringLiteral("liblayer-shell*"));
     session.screensaverWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW");

@@ -13,7 +13,7 @@ run_packages=(
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
     xvfb xauth
     # Wayland: the compositor's announcements, the toolkit's platform, the layer shell.
-    libwayland-dev qtwayland5 liblayershellqtinterface-dev layer-shell-qt
+    libwayland-dev qtwayland5 layer-shell-qt
 )
 
 # The tests besides: virtual X servers and input, the Windows cross build under Wine

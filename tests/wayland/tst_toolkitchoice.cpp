@@ -1,8 +1,10 @@
 // Which toolkit platform and shell a run starts on, from its command line and what the
-// session offers.
+// session offers; the layer shell's functions found where it is installed.
 
 #include "app/ToolkitChoice.h"
+#include "render/QtLayerShell.h"
 
+#include <QLibrary>
 #include <QtTest>
 
 namespace {
@@ -29,6 +31,7 @@ class ToolkitChoiceTest : public QObject
 private slots:
     void choice_data();
     void choice();
+    void installedLayerShellResolves();
 };
 
 void ToolkitChoiceTest::choice_data()
@@ -88,7 +91,7 @@ void ToolkitChoiceTest::choice_data()
     Session noSupport = full;
     noSupport.layerShellSupport = false;
     QTest::newRow("without LayerShellQt the saver gets full-screen windows")
-        << saver << noSupport << true << false << QStringLiteral("no layer shell support");
+        << saver << noSupport << true << false << QStringLiteral("LayerShellQt for Qt 5 is not installed");
     Session noSupportWaylandOnly = noSupport;
     noSupportWaylandOnly.x11 = false;
     QTest::newRow("the settings dialog says nothing of a missing layer shell")
@@ -114,6 +117,16 @@ void ToolkitChoiceTest::choice()
         QVERIFY2(choice.notice.isEmpty(), qPrintable(choice.notice));
     else
         QVERIFY2(choice.notice.startsWith(noticeStart), qPrintable(choice.notice));
+}
+
+// Every function the saver calls is found in the installed interface library by the
+// name it is looked up by.
+void ToolkitChoiceTest::installedLayerShellResolves()
+{
+    QLibrary library(QStringLiteral("LayerShellQtInterface"), 5);
+    if (!library.load())
+        QSKIP("LayerShellQt for Qt 5 is not installed (layer-shell-qt)");
+    QVERIFY(layershell::isAvailable());
 }
 
 QTEST_APPLESS_MAIN(ToolkitChoiceTest)
