@@ -36,10 +36,12 @@ as_user() {
         XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config" \
         ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock} "$@"
 }
+# Set to a command (an array) that spawn puts in front, such as a private mount namespace.
+before=()
 spawn() {
     local log=$1
     shift
-    (exec "${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work" \
+    (exec "${before[@]}" "${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work" \
         XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config" \
         ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock} "$@" >>"$log" 2>&1) &
     started+=("$!")
@@ -113,6 +115,30 @@ magenta="solid 255 0 255"
 
 start_sway || exit 1
 check "a full-screen window shows on HEADLESS-1" start_solid HEADLESS-1
+
+# Without LayerShellQt's shell plugin (the others in its folder, and not it, in a
+# private mount namespace): one full-screen window on each output, and one line saying so.
+shell_plugins=$(find /usr/lib -path '*/qt5/plugins/wayland-shell-integration' -type d -print -quit)
+if [ ${#user[@]} -gt 0 ] && [ -n "$shell_plugins" ] && command -v unshare >/dev/null; then
+    mkdir "$work/no-plugins"
+    find "$shell_plugins" -maxdepth 1 -type f ! -name 'liblayer-shell*' -exec cp {} "$work/no-plugins" \;
+    before=(unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$work/no-plugins" "$shell_plugins")
+    spawn "$work/fallback.log" "$vorlan" /s
+    saver=$!
+    before=()
+    check "without the shell plugin a full-screen window covers HEADLESS-1" picture_within 20 HEADLESS-1 drawn
+    check "without the shell plugin a full-screen window covers HEADLESS-2" picture_within 20 HEADLESS-2 drawn
+    check "without the shell plugin vorlan says so in one line" \
+        test "$(grep -c '^vorlan: LayerShellQt for Qt 5 is not installed' "$work/fallback.log")" -eq 1
+    key a
+    check "a key ends the full-screen saver" gone_within "$saver" 5
+    # sway leaves one window full screen on an output: the test's own one lost that to the
+    # saver's window and is started again.
+    kill "$solid_pid"
+    check "the test's full-screen window shows again" start_solid HEADLESS-1
+else
+    echo "skipped: the saver without the shell plugin (needs root for a private mount namespace)"
+fi
 
 # The saver above the full-screen window, on both outputs.
 began=$(now_ms)
