@@ -84,7 +84,11 @@ void prepareToolkit([[maybe_unused]] const QStringList& arguments)
 
 bool onWayland()
 {
+#ifdef Q_OS_LINUX
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+#else
+    return false;
+#endif
 }
 
 void showCovering(QWidget* window, QScreen* screen, [[maybe_unused]] Layer layer)
