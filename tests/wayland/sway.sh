@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # vorlan under a headless sway with two outputs, judged from screenshots of each output:
-# the saver covers both above a full-screen window and a key ends it; -root draws under
-# the windows, ignores keys and ends on SIGTERM; swayidle's timeout starts the saver and
-# its resume command ends it; sway going away ends vorlan with a non-zero code.
+# the saver covers both above a full-screen window, one output plugged in gets a surface
+# too, one unplugged is no crash, a key and a click (through wayvnc) end it; without
+# LayerShellQt's shell plugin each output gets a full-screen window; -root draws under
+# the windows, ignores keys and clicks and ends on SIGTERM; swayidle's timeout starts
+# the saver and coming back ends it; sway going away ends vorlan with a non-zero code.
 #   sway.sh VORLAN SOLID_WINDOW
-# sway refuses to run as root: run as root, everything runs as nobody.
+# sway refuses to run as root: run as root, everything runs as nobody. Skips (77) where
+# sway or its tools are missing; the click where wayvnc is.
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../checks.sh"
 vorlan=$1
@@ -29,21 +32,24 @@ output HEADLESS-1 resolution 640x480 position 0 0
 output HEADLESS-2 resolution 640x480 position 640 0
 CONFIG
 
-# Every program of the session as the same user, in the same session. spawn starts one
-# in the background whose pid ($!) is the program's own.
-as_user() {
-    "${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work" \
-        XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config" \
-        ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock} "$@"
-}
-# Set to a command (an array) that spawn puts in front, such as a private mount namespace.
+# Every program of the session as the same user, in the same session: as_user runs one,
+# spawn starts one in the background whose pid ($!) is the program's own, after the
+# command in `before` (such as a private mount namespace) where that is set.
 before=()
+session_command() {
+    command_line=("${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work"
+        XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config"
+        ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock})
+}
+as_user() {
+    session_command
+    "${command_line[@]}" "$@"
+}
 spawn() {
     local log=$1
     shift
-    (exec "${before[@]}" "${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work" \
-        XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config" \
-        ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock} "$@" >>"$log" 2>&1) &
+    session_command
+    (exec "${before[@]}" "${command_line[@]}" "$@" >>"$log" 2>&1) &
     started+=("$!")
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -203,7 +209,9 @@ echo "measured: $(($(now_ms) - began)) ms from SIGTERM to the end"
 wait "$root"
 check "-root ended by SIGTERM dies of it" test $? -eq $((128 + 15))
 
-# swayidle: the timeout starts the saver, the resume command ends that one.
+# swayidle: the timeout starts the saver, the resume command ends that one. Input is
+# left to swayidle: the saver closes by the window manager alone for this part.
+printf '[General]\nManualClose=true\n' >"$work/config/vorlan.conf"
 pidfile="$work/runtime/vorlan-idle.pid"
 not_drawn() { ! picture "$1" drawn >/dev/null; }
 check "nothing draws on HEADLESS-2 before swayidle's timeout" not_drawn HEADLESS-2
@@ -216,6 +224,7 @@ key a
 check "coming back ends the saver started by swayidle" gone_within "${idle_saver:-0}" 5
 kill "$idle"
 gone_within "$idle" 2
+rm "$work/config/vorlan.conf"
 
 # sway going away: vorlan ends with a non-zero code and leaves nothing behind.
 spawn "$work/lost.log" "$vorlan" /s
