@@ -8,6 +8,7 @@
 #include "platform/Signals.h"
 #include "render/QtBlankMain.h"
 #include "render/QtMain.h"
+#include "render/QtPlacement.h"
 #include "render/QtPreview.h"
 
 #include <QGuiApplication>
@@ -97,6 +98,25 @@ int printInfo(InfoRequest request)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Screens that come while the run lasts get a window of their own, showing the stored
+// effect; a screen that goes takes its window's surface with it. The watch ends with the
+// returned object, which the caller deletes before `windows`.
+template <typename Window>
+std::unique_ptr<QObject> followScreens(std::vector<std::unique_ptr<Window>>& windows, placement::Layer layer)
+{
+    auto watch = std::make_unique<QObject>();
+    QObject::connect(qApp, &QGuiApplication::screenAdded, watch.get(), [&windows, layer](QScreen* screen) {
+        windows.push_back(std::make_unique<Window>());
+        placement::showCovering(windows.back().get(), screen, layer);
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, watch.get(), [&windows](QScreen* screen) {
+        for (const auto& window : windows)
+            if (window->screen() == screen)
+                window->hide();
+    });
+    return watch;
+}
+
 // Where no effect can be drawn: a black window per screen, and the log left empty, as
 // the driver has no words for what it lacks.
 int runBlankSaver()
@@ -105,12 +125,11 @@ int runBlankSaver()
         application->writeLog(QByteArray());
     const bool manualClose = QtSettingsStore().load().manualClose;
     std::vector<std::unique_ptr<QtBlankMain>> windows;
-    for (QScreen* screen : QGuiApplication::screens()) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int screen = 0; screen < screens.size(); ++screen)
         windows.push_back(std::make_unique<QtBlankMain>(manualClose));
-        windows.back()->setGeometry(screen->geometry());
-    }
-    for (const auto& window : windows)
-        window->showFullScreen();
+    for (int screen = 0; screen < screens.size(); ++screen)
+        placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Overlay);
     return QCoreApplication::exec();
 }
 
@@ -122,18 +141,45 @@ int runSaver()
     if (!QtBlankMain::effectsCanBeDrawn())
         return runBlankSaver();
     std::vector<std::unique_ptr<QtMain>> windows;
-    for (QScreen* screen : QGuiApplication::screens()) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int screen = 0; screen < screens.size(); ++screen)
         windows.push_back(std::make_unique<QtMain>());
-        windows.back()->setGeometry(screen->geometry());
-    }
     ScreenEffects effects = screenEffects(windows, !windows.empty() && windows.front()->differentEffects());
     for (int screen = 0; screen < int(windows.size()); ++screen)
         windows[screen]->setShader(effects.current().at(screen));
-    for (const auto& window : windows)
-        window->showFullScreen();
+    for (int screen = 0; screen < screens.size(); ++screen)
+        placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Overlay);
     effects.start(showOpening(windows));
+    const auto screenWatch = followScreens(windows, placement::Layer::Overlay);
     const int minutes = windows.empty() ? 0 : windows.front()->cycleMinutes();
     const auto cycle = cycleEffects(windows, effects, minutes);
+    return QCoreApplication::exec();
+}
+
+// -root on Wayland: the effect on every screen's desktop, under the windows, taking
+// no input, until the process is asked to terminate.
+int runBackground(const CommandLine& commandLine)
+{
+    std::vector<std::unique_ptr<QtVorlan>> windows;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int screen = 0; screen < screens.size(); ++screen) {
+        windows.push_back(std::make_unique<QtVorlan>());
+        if (commandLine.effect >= 0)
+            windows.back()->setShader(commandLine.effect);
+        if (commandLine.resolution >= 0)
+            windows.back()->setResolution(commandLine.resolution);
+    }
+    // The same effect on every screen, as into an X11 root window.
+    ScreenEffects effects = screenEffects(windows, false);
+    for (int screen = 0; screen < screens.size(); ++screen) {
+        windows[screen]->setShader(effects.current().at(screen));
+        placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Background);
+    }
+    effects.start(showOpening(windows));
+    const auto screenWatch = followScreens(windows, placement::Layer::Background);
+    const int cycleMinutes = commandLine.cycleMinutes >= 0 || windows.empty() ? commandLine.cycleMinutes
+                                                                              : windows.front()->cycleMinutes();
+    const auto cycle = cycleEffects(windows, effects, cycleMinutes);
     return QCoreApplication::exec();
 }
 
@@ -188,6 +234,8 @@ int launch(const CommandLine& commandLine)
     case RunMode::Saver:
         return runSaver();
     case RunMode::Preview:
+        if (commandLine.intoRootWindow && placement::onWayland())
+            return runBackground(commandLine);
         return runPreview(commandLine);
     case RunMode::Settings:
     case RunMode::Refused:

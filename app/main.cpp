@@ -3,6 +3,7 @@
 #include "app/QtApplication.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
+#include "render/QtPlacement.h"
 
 #include <cstdio>
 #include <memory>
@@ -33,11 +34,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "vorlan: %s\n", displayProblem.c_str());
         return 1;
     }
+    // In a Wayland session the runs that cover screens draw through the toolkit's
+    // wayland platform, which is chosen before the application object exists.
+    placement::prepareToolkit(localArguments(argc, argv));
     // Created first, so the animation clock starts before anything else; deleted last.
     auto application = std::make_unique<QtApplication>(argc, argv);
-    // The X11 switches count only where native windows are X11 windows.
-    const CommandLine commandLine = readCommandLine(QCoreApplication::arguments(),
-                                                    QGuiApplication::platformName() == QLatin1String("xcb"),
+    // The X11 switches count where native windows are X11 windows, and on Wayland, where
+    // -root draws on every screen's desktop.
+    const bool x11Switches = QGuiApplication::platformName() == QLatin1String("xcb") || placement::onWayland();
+    const CommandLine commandLine = readCommandLine(QCoreApplication::arguments(), x11Switches,
                                                     qEnvironmentVariable("XSCREENSAVER_WINDOW"));
     const int exitCode = launch(commandLine);
     application.reset();

@@ -18,8 +18,9 @@ struct WindowSize
     int height = 0;
 };
 
-// Empty when the toolkit will find a display to draw on; otherwise one line saying
-// what is missing. Asked before the toolkit starts: its X11 plugin aborts without one.
+// Empty when the toolkit will find a display to draw on (a Wayland compositor that
+// answers, an X11 display); otherwise one line saying what is missing. Asked before the
+// toolkit starts: its plugins abort without one.
 std::string displayProblem();
 
 // True where the command line follows the Unix custom too, so that --help and

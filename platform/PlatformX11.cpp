@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include "platform/MemoryDevice.h"
+#include "platform/Wayland.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
@@ -129,13 +130,22 @@ std::string displayProblem()
 {
     // Another of the toolkit's platforms (offscreen, wayland) finds its own way.
     const char* const toolkitPlatform = std::getenv("QT_QPA_PLATFORM");
-    if (toolkitPlatform && *toolkitPlatform && std::string(toolkitPlatform).compare(0, 3, "xcb") != 0)
+    const bool xcbChosen = toolkitPlatform && std::string(toolkitPlatform).compare(0, 3, "xcb") == 0;
+    if (toolkitPlatform && *toolkitPlatform && !xcbChosen)
+        return {};
+    // A Wayland session is a display too, unless the user asked for X11 alone.
+    const char* const waylandName = std::getenv("WAYLAND_DISPLAY");
+    const bool wayland = waylandName && *waylandName && !xcbChosen;
+    if (wayland && (!asksWayland() || waylandCompositor().reached))
         return {};
     if (display())
         return {};
+    if (wayland)
+        return std::string("cannot reach the Wayland compositor ") + waylandName;
     const char* const name = std::getenv("DISPLAY");
     if (!name || !*name)
-        return "no display to draw on: DISPLAY is not set";
+        return waylandName && *waylandName ? "no display to draw on: QT_QPA_PLATFORM asks for X11 and DISPLAY is not set"
+                                           : "no display to draw on: neither WAYLAND_DISPLAY nor DISPLAY is set";
     return std::string("cannot open the display ") + name;
 }
 

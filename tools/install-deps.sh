@@ -20,20 +20,24 @@ run_packages=(
     cmake make g++ pkg-config
     qtbase5-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
     xvfb xauth
+    # Wayland: the compositor's announcements, the toolkit's platform, the layer shell.
+    libwayland-dev qtwayland5 layer-shell-qt
 )
 
 # Qt 6 with its OpenGL modules and code generators.
 qt6_packages=(
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-wayland
 )
 
 # The suite besides: a compiler cache the builds share, virtual X servers, input and
 # monitors, pictures, git for the checkout's own files, xscreensaver's settings program
-# read through the accessibility bus, the MATE screensaver, the desktop entry validator
-# and man for the manual pages.
+# read through the accessibility bus, the MATE screensaver, the desktop entry validator,
+# man for the manual pages, and a headless Wayland compositor with its idle daemon,
+# screenshots, keys and a virtual pointer.
 suite_packages=(
     ccache xdotool xserver-xephyr x11-utils x11-xserver-utils imagemagick xz-utils git
     xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon man-db
+    sway swayidle grim wtype wayvnc
 )
 
 # libFuzzer: clang, whichever version the release makes its default, and its runtime.

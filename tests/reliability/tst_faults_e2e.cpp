@@ -567,27 +567,44 @@ void FaultsTest::noDisplay_data()
 {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("saying");
 
-    QTest::newRow("saver without DISPLAY") << QString() << QStringList{QStringLiteral("/s")};
-    QTest::newRow("settings without DISPLAY") << QString() << QStringList();
+    const QString neither = QStringLiteral("neither WAYLAND_DISPLAY nor DISPLAY is set");
+    QTest::newRow("saver without DISPLAY") << QString() << QStringList{QStringLiteral("/s")} << QStringList()
+                                           << neither;
+    QTest::newRow("settings without DISPLAY") << QString() << QStringList() << QStringList() << neither;
     QTest::newRow("preview without DISPLAY")
-        << QString() << QStringList{QStringLiteral("/p"), QStringLiteral("1")};
+        << QString() << QStringList{QStringLiteral("/p"), QStringLiteral("1")} << QStringList() << neither;
     QTest::newRow("saver with a display that is not there")
-        << QStringLiteral(":9876") << QStringList{QStringLiteral("/s")};
+        << QStringLiteral(":9876") << QStringList{QStringLiteral("/s")} << QStringList()
+        << QStringLiteral("cannot open the display :9876");
     QTest::newRow("settings with a display name that is no name")
-        << QStringLiteral("no display") << QStringList{QStringLiteral("/c")};
+        << QStringLiteral("no display") << QStringList{QStringLiteral("/c")} << QStringList()
+        << QStringLiteral("cannot open the display no display");
+    QTest::newRow("saver with a Wayland display no compositor answers on")
+        << QString() << QStringList{QStringLiteral("/s")}
+        << QStringList{QStringLiteral("WAYLAND_DISPLAY=vorlan-no-compositor"), QStringLiteral("QT_QPA_PLATFORM=")}
+        << QStringLiteral("cannot reach the Wayland compositor vorlan-no-compositor");
+    QTest::newRow("-root with X11 asked for and only a Wayland display")
+        << QString() << QStringList{QStringLiteral("-root")}
+        << QStringList{QStringLiteral("WAYLAND_DISPLAY=vorlan-no-compositor"), QStringLiteral("QT_QPA_PLATFORM=xcb")}
+        << QStringLiteral("QT_QPA_PLATFORM asks for X11 and DISPLAY is not set");
 }
 
-// One line on standard error, a non-zero exit code, no crash (so no core dump).
+// One line on standard error saying what is missing, a non-zero exit code, no crash
+// (so no core dump).
 void FaultsTest::noDisplay()
 {
     QFETCH(QString, display);
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, saying);
 
     Sandbox sandbox;
     QVERIFY(sandbox.isValid());
     QProcess vorlan;
-    QVERIFY(sandbox.start(vorlan, arguments, display));
+    QVERIFY(sandbox.start(vorlan, arguments, display, assignments));
     QVERIFY(vorlan.waitForFinished(exitLimitMsecs));
     QCOMPARE(vorlan.exitStatus(), QProcess::NormalExit);
     QVERIFY(vorlan.exitCode() != 0);
@@ -595,6 +612,7 @@ void FaultsTest::noDisplay()
     qInfo("%s", error.trimmed().constData());
     QCOMPARE(error.count('\n'), 1);
     QVERIFY(error.endsWith('\n'));
+    QVERIFY2(error.contains(saying.toUtf8()), error.constData());
     QVERIFY(vorlan.readAllStandardOutput().isEmpty());
 }
 

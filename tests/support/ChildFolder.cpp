@@ -9,7 +9,9 @@ namespace {
 // itself what its children draw at and into.
 const char* const inheritedNot[] = {
     "QT_SCALE_FACTOR",           "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-    "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO",   "XSCREENSAVER_WINDOW"};
+    "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO",   "XSCREENSAVER_WINDOW",
+    // A child draws on the X server it is given, never on the session's compositor.
+    "WAYLAND_DISPLAY"};
 
 } // namespace
 

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# vorlan under a headless sway with two outputs, judged from screenshots of each output:
+# the saver covers both above a full-screen window, one output plugged in gets a surface
+# too, one unplugged is no crash, a key and a click (through wayvnc) end it; without
+# LayerShellQt's shell plugin each output gets a full-screen window; -root draws under
+# the windows, ignores keys and clicks and ends on SIGTERM; swayidle's timeout starts
+# the saver and coming back ends it; sway going away ends vorlan with a non-zero code.
+#   sway.sh VORLAN SOLID_WINDOW
+# sway refuses to run as root: run as root, everything runs as nobody. Skips (77) where
+# sway or its tools are missing; the click where wayvnc is.
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../checks.sh"
+vorlan=$1
+solid=$2
+
+for tool in sway swayidle swaymsg grim wtype setpriv python3; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (apt-get install sway swayidle grim wtype)"
+        exit 77
+    fi
+done
+user=()
+[ "$(id -u)" -eq 0 ] && user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+
+work=$(mktemp -d)
+at_exit "rm -rf '$work'"
+mkdir -m 700 "$work/runtime" "$work/config"
+[ ${#user[@]} -gt 0 ] && chown -R nobody:nogroup "$work"
+cat >"$work/sway.config" <<'CONFIG'
+xwayland disable
+output HEADLESS-1 resolution 640x480 position 0 0
+output HEADLESS-2 resolution 640x480 position 640 0
+CONFIG
+
+# Every program of the session as the same user, in the same session: as_user runs one,
+# spawn starts one in the background whose pid ($!) is the program's own, after the
+# command in `before` (such as a private mount namespace) where that is set.
+before=()
+session_command() {
+    command_line=("${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work"
+        XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config"
+        ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock})
+}
+as_user() {
+    session_command
+    "${command_line[@]}" "$@"
+}
+spawn() {
+    local log=$1
+    shift
+    session_command
+    (exec "${before[@]}" "${command_line[@]}" "$@" >>"$log" 2>&1) &
+    started+=("$!")
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Running pids of the session, killed at the end whatever happened.
+started=()
+at_exit 'for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done'
+
+start_sway() {
+    wayland= swaysock=
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 \
+        spawn "$work/sway.log" sway -c "$work/sway.config"
+    sway_pid=$!
+    for _ in $(seq 100); do
+        socket=$(cd "$work/runtime" && ls sway-ipc.*.sock 2>/dev/null | head -n 1)
+        display=$(cd "$work/runtime" && ls wayland-? 2>/dev/null | head -n 1)
+        if [ -n "$socket" ] && [ -n "$display" ]; then
+            wayland=$display swaysock="$work/runtime/$socket"
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "sway did not start:" >&2
+    cat "$work/sway.log" >&2
+    return 1
+}
+
+# picture OUTPUT solid R G B | picture OUTPUT drawn
+picture() {
+    local output=$1
+    shift
+    as_user grim -t ppm -o "$output" - | python3 "$here/picture.py" "$@"
+}
+# Polls `picture` for up to SECONDS; the last answer counts.
+picture_within() {
+    local seconds=$1
+    shift
+    local deadline=$(($(now_ms) + seconds * 1000))
+    while [ "$(now_ms)" -lt $deadline ]; do
+        picture "$@" >/dev/null && return 0
+        sleep 0.1
+    done
+    picture "$@"
+}
+gone_within() {
+    local pid=$1 seconds=$2
+    local deadline=$(($(now_ms) + seconds * 1000))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$(now_ms)" -lt $deadline ] || return 1
+        sleep 0.02
+    done
+}
+running() { kill -0 "$1" 2>/dev/null; }
+# Processor time of PID in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_share() {
+    local pid=$1 seconds=$2 before after
+    before=$(cpu_ticks "$pid")
+    sleep "$seconds"
+    after=$(cpu_ticks "$pid")
+    echo $(((after - before) * 100 / ($(getconf CLK_TCK) * seconds)))
+}
+key() { as_user wtype -s 500 "$1"; }
+start_solid() {
+    spawn "$work/solid.log" env QT_QPA_PLATFORM=wayland "$solid"
+    solid_pid=$!
+    picture_within 10 "$1" solid 255 0 255 >/dev/null
+}
+magenta="solid 255 0 255"
+
+start_sway || exit 1
+check "a full-screen window shows on HEADLESS-1" start_solid HEADLESS-1
+
+# Without LayerShellQt's shell plugin (the others in its folder, and not it, in a
+# private mount namespace): one full-screen window on each output, and one line saying so.
+shell_plugins=$(find /usr/lib -path '*/qt5/plugins/wayland-shell-integration' -type d -print -quit)
+if [ ${#user[@]} -gt 0 ] && [ -n "$shell_plugins" ] && command -v unshare >/dev/null; then
+    mkdir "$work/no-plugins"
+    find "$shell_plugins" -maxdepth 1 -type f ! -name 'liblayer-shell*' -exec cp {} "$work/no-plugins" \;
+    before=(unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$work/no-plugins" "$shell_plugins")
+    spawn "$work/fallback.log" "$vorlan" /s
+    saver=$!
+    before=()
+    check "without the shell plugin a full-screen window covers HEADLESS-1" picture_within 20 HEADLESS-1 drawn
+    check "without the shell plugin a full-screen window covers HEADLESS-2" picture_within 20 HEADLESS-2 drawn
+    check "without the shell plugin vorlan says so in one line" \
+        test "$(grep -c '^vorlan: LayerShellQt for Qt 5 is not installed' "$work/fallback.log")" -eq 1
+    key a
+    check "a key ends the full-screen saver" gone_within "$saver" 5
+    # sway leaves one window full screen on an output: the test's own one lost that to the
+    # saver's window and is started again.
+    kill "$solid_pid"
+    check "the test's full-screen window shows again" start_solid HEADLESS-1
+else
+    echo "skipped: the saver without the shell plugin (needs root for a private mount namespace)"
+fi
+
+# The saver above the full-screen window, on both outputs.
+began=$(now_ms)
+spawn "$work/saver.log" "$vorlan" /s
+saver=$!
+check "the saver covers the full-screen window on HEADLESS-1" picture_within 20 HEADLESS-1 drawn
+check "the saver covers HEADLESS-2" picture_within 20 HEADLESS-2 drawn
+echo "measured: $(($(now_ms) - began)) ms from start to both outputs covered"
+echo "measured: the saver takes $(cpu_share "$saver" 5) % of one processor while covering"
+as_user swaymsg -q create_output
+check "an output plugged in while the saver runs gets a surface of its own" picture_within 20 HEADLESS-3 drawn
+as_user swaymsg -q "output HEADLESS-3 unplug"
+sleep 1
+check "an output unplugged while the saver draws is no crash" running "$saver"
+began=$(now_ms)
+key a
+check "a key ends the saver" gone_within "$saver" 5
+echo "measured: $(($(now_ms) - began)) ms from the key (typed with 500 ms pauses) to the end"
+wait "$saver"
+check "a saver ended by a key exits with 0" test $? -eq 0
+check "the saver said nothing on standard error" test ! -s "$work/saver.log" || cat "$work/saver.log"
+check "the full-screen window shows again" picture_within 5 HEADLESS-1 $magenta
+
+# A click through wayvnc's virtual pointer, from a small client on loopback.
+if command -v wayvnc >/dev/null; then
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    spawn "$work/wayvnc.log" wayvnc -o HEADLESS-1 127.0.0.1 "$port"
+    vnc=$!
+    spawn "$work/saver.log" "$vorlan" /s
+    saver=$!
+    check "the saver covers HEADLESS-1 again" picture_within 20 HEADLESS-1 drawn
+    sleep 0.5
+    check "a click through wayvnc arrives" python3 "$here/rfb_click.py" "$port" 320 240
+    check "a click ends the saver" gone_within "$saver" 5
+else
+    echo "skipped: the click (wayvnc is not installed)"
+fi
+
+# -root: under the windows, deaf to keys.
+spawn "$work/root.log" "$vorlan" -root
+root=$!
+check "-root draws HEADLESS-2, where no window is" picture_within 20 HEADLESS-2 drawn
+check "-root stays under the full-screen window on HEADLESS-1" picture HEADLESS-1 $magenta
+key a
+sleep 0.5
+check "-root ignores a key" running "$root"
+if [ -n "${vnc:-}" ]; then
+    python3 "$here/rfb_click.py" "$port" 320 240
+    sleep 0.5
+    check "-root ignores a click" running "$root"
+    kill "$vnc"
+fi
+as_user swaymsg -q "focus output HEADLESS-2" && start_solid HEADLESS-2
+echo "measured: -root takes $(cpu_share "$root" 5) % of one processor under full-screen windows on both outputs"
+kill "$solid_pid"
+check "-root shows where the window was" picture_within 10 HEADLESS-2 drawn
+echo "measured: -root takes $(cpu_share "$root" 5) % of one processor with one output shown"
+began=$(now_ms)
+kill -TERM "$root"
+check "SIGTERM ends -root" gone_within "$root" 2
+echo "measured: $(($(now_ms) - began)) ms from SIGTERM to the end"
+wait "$root"
+check "-root ended by SIGTERM dies of it" test $? -eq $((128 + 15))
+
+# swayidle: the timeout starts the saver, the resume command ends that one. Input is
+# left to swayidle: the saver closes by the window manager alone for this part.
+printf '[General]\nManualClose=true\n' >"$work/config/vorlan.conf"
+pidfile="$work/runtime/vorlan-idle.pid"
+not_drawn() { ! picture "$1" drawn >/dev/null; }
+check "nothing draws on HEADLESS-2 before swayidle's timeout" not_drawn HEADLESS-2
+spawn "$work/swayidle.log" swayidle -w timeout 2 "'$vorlan' /s & echo \$! >'$pidfile'" resume "kill \$(cat '$pidfile')"
+idle=$!
+check "swayidle's timeout starts the saver" picture_within 20 HEADLESS-2 drawn
+idle_saver=$(cat "$pidfile" 2>/dev/null)
+check "the saver started by swayidle runs" running "${idle_saver:-0}"
+key a
+check "coming back ends the saver started by swayidle" gone_within "${idle_saver:-0}" 5
+kill "$idle"
+gone_within "$idle" 2
+rm "$work/config/vorlan.conf"
+
+# sway going away: vorlan ends with a non-zero code and leaves nothing behind.
+spawn "$work/lost.log" "$vorlan" /s
+saver=$!
+picture_within 20 HEADLESS-2 drawn >/dev/null
+as_user swaymsg -q exit 2>/dev/null
+check "sway going away ends the saver" gone_within "$saver" 10
+wait "$saver"
+status=$?
+check "a saver whose compositor went away exits with a non-zero code ($status)" test "$status" -ne 0
+check "sway ended" gone_within "$sway_pid" 10
+left=$(pgrep -c -f "^$vorlan")
+check "no vorlan is left running" test "$left" -eq 0
+
+checks_summary
