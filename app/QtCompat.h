@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLibraryInfo>
+#include <QString>
 #include <QtGlobal>
 
 // What Qt 5 and Qt 6 spell differently and no form both accept covers: kept here, so
@@ -11,3 +13,13 @@ using NativeEventResult = qintptr;
 #else
 using NativeEventResult = long;
 #endif
+
+// The folder the toolkit's plugins are installed in.
+inline QString toolkitPluginsPath()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::PluginsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::PluginsPath);
+#endif
+}

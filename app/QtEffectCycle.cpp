@@ -28,7 +28,7 @@ void QtEffectCycle::waitFor(qint64 interval)
     const qint64 wait = (interval + 1) * m_intervalMsecs - QDateTime::currentMSecsSinceEpoch();
     // Precise: a coarse timer may be off by a twentieth of the wait, minutes for long
     // intervals, and separate processes would change that far apart.
-    m_timer.start(int(qBound<qint64>(0, wait, m_intervalMsecs * 2)), Qt::PreciseTimer, this);
+    m_timer.start(int(qBound(qint64(0), wait, qint64(m_intervalMsecs) * 2)), Qt::PreciseTimer, this);
 }
 
 int QtEffectCycle::intervalMsecs(int minutes)

@@ -45,8 +45,9 @@ void resolve(QLibrary& library, Function& function, const char* symbol)
 Interface load()
 {
     Interface interface;
-    // Kept loaded for the life of the process, as the shell plugin uses it too.
-    static QLibrary library(QStringLiteral("LayerShellQtInterface"), 5);
+    // Kept loaded for the life of the process, as the shell plugin uses it too. Only the
+    // one built for this toolkit's major: two majors in one process cannot work.
+    static QLibrary library(QStringLiteral("LayerShellQtInterface"), QT_VERSION_MAJOR);
     if (!library.load())
         return interface;
     resolve(library, interface.useLayerShell, "_ZN12LayerShellQt5Shell13useLayerShellEv");

@@ -1,8 +1,9 @@
 #include "render/QtPlacement.h"
 
+#include "app/QtCompat.h"
+
 #include <QDir>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -22,7 +23,7 @@ namespace {
 #ifdef Q_OS_LINUX
 bool pluginInstalled(const QString& folder, const QString& pattern)
 {
-    const QDir plugins(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QLatin1Char('/') + folder);
+    const QDir plugins(toolkitPluginsPath() + QLatin1Char('/') + folder);
     return !plugins.entryList({pattern}, QDir::Files).isEmpty();
 }
 
