@@ -790,7 +790,7 @@ void TestRender::scaledPicture()
         QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), full.convertToFormat(QImage::Format_ARGB32));
         return;
     }
-    const QSize smaller = QtVorlan::scaledPixels(size, percent);
+    const QSize smaller = QtScaledFrame::scaledPixels(size, percent);
     const QImage small = frameAt(effect, time, smaller, 100);
     QVERIFY(!small.isNull());
     // Linear filtering in 8 bits rounds its weights: a step or two either way.
@@ -806,8 +806,8 @@ void TestRender::scaledPicture()
     probe.setResolution(percent);
     QVERIFY(probe.prepare());
     const QColor centre = probe.renderFrame().pixelColor(100, 50);
-    QCOMPARE(centre.red(), QtVorlan::scaledPixels(QSize(200, 100), percent).width());
-    QCOMPARE(centre.green(), QtVorlan::scaledPixels(QSize(200, 100), percent).height());
+    QCOMPARE(centre.red(), QtScaledFrame::scaledPixels(QSize(200, 100), percent).width());
+    QCOMPARE(centre.green(), QtScaledFrame::scaledPixels(QSize(200, 100), percent).height());
 }
 
 // A frame widget whose smaller picture cannot be made, as when the driver has no
