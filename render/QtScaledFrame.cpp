@@ -37,8 +37,12 @@ bool QtScaledFrame::begin(const QSize& windowPixels, int percent)
         return false;
     }
     const QSize pixels = scaledPixels(windowPixels, percent);
-    if (!m_bindPicture(pixels))
+    if (pixels == m_unmadeSize)
         return false;
+    if (!m_bindPicture(pixels)) {
+        m_unmadeSize = pixels;
+        return false;
+    }
     glViewport(0, 0, pixels.width(), pixels.height());
     glClear(GL_COLOR_BUFFER_BIT);
     // The picture has one sample per pixel, so multisampling does not apply there and
@@ -70,5 +74,6 @@ void QtScaledFrame::restoreState()
 void QtScaledFrame::release()
 {
     m_stretch->release();
+    m_unmadeSize = QSize();
     m_initialized = false;
 }

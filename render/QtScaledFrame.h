@@ -11,8 +11,10 @@ class QtGeometry;
 class QtStretchBuffer;
 
 // A frame drawn at a share of the window's pixels: the effect goes into the stretch
-// buffer's smaller picture, which is then stretched over the window. Every call needs
-// the owning widget's context current.
+// buffer's smaller picture, which is then stretched over the window. A size whose
+// picture could not be made is not tried again until the size changes or a new context
+// comes; the frame is drawn at every pixel instead. Every call needs the owning
+// widget's context current.
 class QtScaledFrame : protected QOpenGLFunctions
 {
 public:
@@ -49,6 +51,8 @@ private:
 
     std::unique_ptr<QtStretchBuffer> m_stretch;
     BindPicture m_bindPicture;
+    // The last size whose picture could not be made in this context; empty if none.
+    QSize m_unmadeSize;
     bool m_smoothWasOn = false;
     bool m_initialized = false;
     bool m_drawnScaled = false;

@@ -325,12 +325,13 @@ void QtVorlan::paintGL()
         glViewport(0, 0, pixels.width(), pixels.height());
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    // Black frames, and frames at every pixel where a share was asked for (its picture
-    // could not be made), say nothing of what a share costs.
-    if (!drawing || (!scaled && drawnPercent() < fullResolution))
+    // Black frames say nothing of what a share costs. A frame at every pixel where a
+    // share was asked for (its picture could not be made) is what that share costs
+    // here: the step down then buys nothing, and Automatic goes back to every pixel.
+    if (!drawing) {
         m_frameCost.invalidate();
-    if (!drawing)
         return;
+    }
     const QSize drawn = scaled ? QtScaledFrame::scaledPixels(pixels, drawnPercent()) : pixels;
     // The shade of a change and the stretch leave other programs bound.
     m_program->bind();

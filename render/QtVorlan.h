@@ -116,7 +116,8 @@ protected:
     // Milliseconds since the change under way began.
     virtual qint64 changeElapsedMsecs() const { return m_changeClock.elapsed(); }
     // Binds the smaller picture, `pixels` large, for drawing; false where it cannot be
-    // made, and the frame is then drawn at every pixel.
+    // made, and the frame is then drawn at every pixel. A size it could not make is
+    // not asked for again until the size or the context changes.
     virtual bool bindStretchBuffer(const QSize& pixels);
 
     // What is known of who can see the widget; lookAgain() acts on it.
