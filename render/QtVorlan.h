@@ -25,7 +25,8 @@ class QtOpenGLShaderProgram;
 // picture's size as iResolution, which is then stretched over the window. Automatic
 // resolution starts at every pixel and lets AutoResolution choose the share from what
 // the frames cost, from the effect's draw to the frame on screen; it measures again
-// after a change of effect or size.
+// after a change of effect or size. The windows of a process draw on one thread, so
+// each judges its frames against its part of the pace.
 //
 // A change of effect (changeShader) fades the picture to black, holds it black for a
 // moment, swaps the programs there and fades the new effect in, in about a second. The
@@ -60,7 +61,8 @@ public:
     void setResolution(int percent);
     // The share of the width and height the next frame is drawn at.
     int drawnPercent() const;
-    // True when the last frame was drawn into the smaller picture and stretched.
+    // True when the last frame that showed the effect was drawn into the smaller
+    // picture and stretched.
     bool wasDrawnScaled() const { return m_scaled.wasDrawnScaled(); }
 
     // Fades over to effect `index`, timed from `since` (which every window of a run
