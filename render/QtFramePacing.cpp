@@ -7,39 +7,11 @@ namespace {
 // How often an unseen widget looks whether it can be seen again (and a seen one whether
 // the display still shows it): a stopped effect resumes within this.
 constexpr int lookIntervalMsecs = 1000;
-// Only the GUI thread starts and stops frames.
-int drawingCount = 0;
 } // namespace
 
 QtFramePacing::QtFramePacing(QWidget* widget, std::function<platform::DisplayPower()> readDisplayPower)
     : m_widget(widget), m_readDisplayPower(std::move(readDisplayPower))
 {}
-
-QtFramePacing::~QtFramePacing()
-{
-    stopFrames();
-}
-
-int QtFramePacing::drawingWidgets()
-{
-    return drawingCount;
-}
-
-void QtFramePacing::startFrames()
-{
-    if (m_frameTimer.isActive())
-        return;
-    m_frameTimer.start(frameIntervalMsecs, Qt::CoarseTimer, m_widget);
-    ++drawingCount;
-}
-
-void QtFramePacing::stopFrames()
-{
-    if (!m_frameTimer.isActive())
-        return;
-    m_frameTimer.stop();
-    --drawingCount;
-}
 
 bool QtFramePacing::isFrameEvent(const QTimerEvent* event) const
 {
@@ -57,8 +29,8 @@ void QtFramePacing::contextMade()
     // The toolkit makes a new context when the widget moves to another window; the
     // frame timer still runs then.
     m_contextMade = true;
-    if (m_sight.isSeen())
-        startFrames();
+    if (!m_frameTimer.isActive() && m_sight.isSeen())
+        m_frameTimer.start(frameIntervalMsecs, Qt::CoarseTimer, m_widget);
 }
 
 void QtFramePacing::shown()
@@ -104,9 +76,9 @@ void QtFramePacing::lookAgain()
     // A minimised window and the children of one count as not shown.
     m_sight.setShown(m_widget->isVisible() && !m_widget->window()->isMinimized());
     if (!m_sight.isSeen()) {
-        stopFrames();
+        m_frameTimer.stop();
     } else if (!m_frameTimer.isActive() && m_contextMade) {
-        startFrames();
+        m_frameTimer.start(frameIntervalMsecs, Qt::CoarseTimer, m_widget);
         m_widget->update();
     }
 }

@@ -22,13 +22,6 @@ public:
 
     // `readDisplayPower` gives the display's power at a look (for one, systemDisplayPower).
     QtFramePacing(QWidget* widget, std::function<platform::DisplayPower()> readDisplayPower);
-    ~QtFramePacing();
-    QtFramePacing(const QtFramePacing&) = delete;
-    QtFramePacing& operator=(const QtFramePacing&) = delete;
-
-    // How many widgets of the process ask for frames now. They all draw on the one GUI
-    // thread, so that a tick of all of them costs about this many of one's frames.
-    static int drawingWidgets();
 
     // False while no frames are asked for.
     bool isDrawing() const { return m_frameTimer.isActive(); }
@@ -54,9 +47,6 @@ public:
     void lookAgain();
 
 private:
-    void startFrames();
-    void stopFrames();
-
     QWidget* m_widget;
     std::function<platform::DisplayPower()> m_readDisplayPower;
     Sight m_sight;

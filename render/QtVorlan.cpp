@@ -157,10 +157,7 @@ void QtVorlan::noteFrameCost()
 {
     if (m_options.resolution != automaticResolution || !m_frameCost.isValid())
         return;
-    // The process's windows draw one after another on one thread: together they keep
-    // the pace where each frame costs at most its share of it.
-    const int windows = qMax(1, QtFramePacing::drawingWidgets());
-    m_autoResolution.addFrame(windows * m_frameCost.nsecsElapsed() / 1e6);
+    m_autoResolution.addFrame(m_frameCost.nsecsElapsed() / 1e6);
     m_frameCost.invalidate();
 }
 

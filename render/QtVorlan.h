@@ -25,8 +25,7 @@ class QtOpenGLShaderProgram;
 // picture's size as iResolution, which is then stretched over the window. Automatic
 // resolution starts at every pixel and lets AutoResolution choose the share from what
 // the frames cost, from the effect's draw to the frame on screen; it measures again
-// after a change of effect or size. The windows of a process draw on one thread, so
-// each judges its frames against its part of the pace.
+// after a change of effect or size.
 //
 // A change of effect (changeShader) fades the picture to black, holds it black for a
 // moment, swaps the programs there and fades the new effect in, in about a second. The

@@ -128,8 +128,6 @@ private slots:
     void saverFollowsTheDisplaysPower();
     void hiddenWidgetDrawsAgainWhenShown();
 
-    void drawingWidgetsAreCounted_data();
-    void drawingWidgetsAreCounted();
     void saverWindowSetUp();
     void saverInput_data();
     void saverInput();
@@ -1084,41 +1082,6 @@ void TestRender::hiddenWidgetDrawsAgainWhenShown()
     QVERIFY(widget->isDrawing());
     const int draws = widget->draws();
     QTRY_VERIFY_WITH_TIMEOUT(widget->draws() > draws, 5000);
-}
-
-void TestRender::drawingWidgetsAreCounted_data()
-{
-    QTest::addColumn<bool>("hideFirst");
-    QTest::addColumn<bool>("destroySecond");
-    QTest::addColumn<int>("drawing");
-    QTest::newRow("two shown widgets draw") << false << false << 2;
-    QTest::newRow("a hidden one leaves the count") << true << false << 1;
-    QTest::newRow("a destroyed one leaves the count") << false << true << 1;
-    QTest::newRow("hidden and destroyed, none draws") << true << true << 0;
-}
-
-// Automatic judges a frame against the pace shared by every window of the process,
-// which draw on one thread: the count of those asking for frames.
-void TestRender::drawingWidgetsAreCounted()
-{
-    QFETCH(bool, hideFirst);
-    QFETCH(bool, destroySecond);
-    QFETCH(int, drawing);
-    const int before = QtFramePacing::drawingWidgets();
-    QWidget parent;
-    parent.resize(128, 48);
-    auto* first = new CountingVorlan(&parent);
-    auto* second = new CountingVorlan(&parent);
-    first->setGeometry(0, 0, 64, 48);
-    second->setGeometry(64, 0, 64, 48);
-    parent.show();
-    QTRY_VERIFY_WITH_TIMEOUT(first->draws() > 2 && second->draws() > 2, 10000);
-    QCOMPARE(QtFramePacing::drawingWidgets(), before + 2);
-    if (hideFirst)
-        first->hide();
-    if (destroySecond)
-        delete second;
-    QCOMPARE(QtFramePacing::drawingWidgets(), before + drawing);
 }
 
 void TestRender::saverWindowSetUp()
