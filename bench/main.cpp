@@ -541,9 +541,9 @@ void measureResolutions(const QVector<QSize>& sizes, const QVector<int>& effects
     const QSize largest = sizes.last();
     QtResolutionProbe probe(largest, 3);
     probe.setResolution(lowestResolution);
-    const double stretchMs = probe.timeStretch(QtVorlan::scaledPixels(largest, 50), 20);
+    const double stretchMs = probe.timeStretch(QtScaledFrame::scaledPixels(largest, 50), 20);
     std::printf("\nThe stretch alone, a %s picture over the whole %s window: %s ms a frame.\n",
-                qPrintable(sizeText(QtVorlan::scaledPixels(largest, 50))), qPrintable(sizeText(largest)),
+                qPrintable(sizeText(QtScaledFrame::scaledPixels(largest, 50))), qPrintable(sizeText(largest)),
                 qPrintable(number(stretchMs, 2)));
     std::fflush(stdout);
 }

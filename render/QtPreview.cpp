@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTimer>
+#include <QTimerEvent>
 
 namespace {
 // Each look is two round trips to the window system, cheap beside a frame; a resized
@@ -27,13 +27,6 @@ QtPreview::QtPreview(platform::NativeWindow parentWindow, QWidget* parent)
 
     // Told the display's power where the system tells it.
     watchDisplayPower();
-    m_followTimer = std::make_unique<QTimer>(this);
-    connect(m_followTimer.get(), &QTimer::timeout, this, &QtPreview::followParentWindow);
-}
-
-QtPreview::~QtPreview()
-{
-    m_followTimer.reset();
 }
 
 void QtPreview::showEvent(QShowEvent* event)
@@ -41,7 +34,14 @@ void QtPreview::showEvent(QShowEvent* event)
     QtVorlan::showEvent(event);
     // No waiting for a host that does not exist (yet): the first look ends the
     // application if the preview is not inside it.
-    m_followTimer->start(followIntervalMsecs);
+    m_followTimer.start(followIntervalMsecs, this);
+}
+
+void QtPreview::timerEvent(QTimerEvent* event)
+{
+    QtVorlan::timerEvent(event);
+    if (event->timerId() == m_followTimer.timerId())
+        followParentWindow();
 }
 
 // The host destroying its window destroys the preview's with it; the host's id alone

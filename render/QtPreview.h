@@ -3,9 +3,7 @@
 #include "platform/Platform.h"
 #include "render/QtVorlan.h"
 
-#include <memory>
-
-class QTimer;
+#include <QBasicTimer>
 
 // The effect drawn inside a window of another process: the preview pane of the
 // display settings, or the window a screensaver host hands over. The preview's native
@@ -17,7 +15,6 @@ class QtPreview : public QtVorlan
     Q_OBJECT
 public:
     explicit QtPreview(platform::NativeWindow parentWindow, QWidget* parent = nullptr);
-    ~QtPreview() override;
 
     platform::NativeWindow parentWindow() const { return m_parentWindow; }
     // False when the host refused to take the preview in (for one, a handle that
@@ -27,6 +24,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void followParentWindow();
@@ -34,6 +32,6 @@ private:
 
     platform::NativeWindow m_parentWindow = 0;
     platform::NativeWindow m_window = 0;
-    std::unique_ptr<QTimer> m_followTimer;
+    QBasicTimer m_followTimer;
     bool m_embedded = false;
 };

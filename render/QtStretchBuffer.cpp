@@ -2,10 +2,15 @@
 
 #include "render/QtGeometry.h"
 #include "render/QtOpenGLShaderProgram.h"
-#include "render/QtVorlan.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QVector2D>
+
+namespace {
+// The quad's corners through the fixed-function matrices, which stretch() sets.
+const char* const vertexPath = ":/shader/vertex.glsl";
+const char* const fragmentPath = ":/shader/stretch.glsl";
+} // namespace
 
 QtStretchBuffer::QtStretchBuffer(QObject* parent) : QObject(parent)
 {
@@ -19,7 +24,7 @@ bool QtStretchBuffer::prepareProgram()
     if (m_program)
         return m_program->isLinked();
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
-    if (!m_program->loadProgram(QtVorlan::vertexPath(), QStringLiteral(":/shader/stretch.glsl")))
+    if (!m_program->loadProgram(QString::fromLatin1(vertexPath), QString::fromLatin1(fragmentPath)))
         return false;
     m_pictureLocation = m_program->uniformLocation("picture");
     m_windowSizeLocation = m_program->uniformLocation("windowSize");
@@ -67,10 +72,31 @@ void QtStretchBuffer::stretch(GLuint target, const QSize& windowPixels, QtGeomet
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_picture->texture());
     // Every sample of a pixel takes the pixel's one value: the window's samples need
-    // no coverage of their own, which spares the renderer work on large windows.
+    // no coverage of their own, which spares the renderer work on large windows. With
+    // multisampling off a window of samples draws as one of single samples, where
+    // polygon smoothing would apply (only multisampling overrides it) and thin the
+    // alpha along the quad's diagonal: both are off for the stretch.
+    const bool multisample = glIsEnabled(GL_MULTISAMPLE);
+    const bool smooth = glIsEnabled(GL_POLYGON_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
     glDisable(GL_MULTISAMPLE);
+    // Orthographic -1..1 on every axis: the quad's corners land on the viewport's.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
     quad.draw();
-    glEnable(GL_MULTISAMPLE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    if (multisample)
+        glEnable(GL_MULTISAMPLE);
+    if (smooth)
+        glEnable(GL_POLYGON_SMOOTH);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

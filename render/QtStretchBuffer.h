@@ -25,7 +25,8 @@ public:
     // size beyond the driver's, a stretch program that does not link): nothing is
     // bound then, and the caller draws every pixel of the window instead.
     bool bind(const QSize& size);
-    // Draws the picture over the frame buffer `target`, `windowPixels` large.
+    // Draws the picture over the frame buffer `target`, `windowPixels` large, with a
+    // projection and state of its own; what it changes it restores.
     void stretch(GLuint target, const QSize& windowPixels, QtGeometry& quad);
     // Frees the picture while every pixel is drawn; bind() makes it again.
     void releasePicture();

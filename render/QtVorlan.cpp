@@ -1,10 +1,8 @@
 #include "render/QtVorlan.h"
 
 #include "app/QtApplication.h"
-#include "app/QtSettingsStore.h"
 #include "render/QtGeometrySquare.h"
 #include "render/QtOpenGLShaderProgram.h"
-#include "render/QtStretchBuffer.h"
 
 #include <QFile>
 #include <QHideEvent>
@@ -15,15 +13,14 @@
 
 namespace {
 
-constexpr int frameIntervalMsecs = 25;
-// How often an unseen widget looks whether it can be seen again (and a seen one whether
-// the display still shows it): a stopped effect resumes within this.
-constexpr int lookIntervalMsecs = 1000;
 constexpr int samplesPerPixel = 4;
 
 } // namespace
 
-QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent), m_autoResolution(frameIntervalMsecs)
+QtVorlan::QtVorlan(QWidget* parent)
+    : QOpenGLWidget(parent), m_pacing(this, [this] { return readDisplayPower(); }),
+      m_scaled(this, [this](const QSize& pixels) { return bindStretchBuffer(pixels); }),
+      m_autoResolution(QtFramePacing::frameIntervalMsecs)
 {
     setObjectName(QStringLiteral("QtVorlan"));
     QSurfaceFormat surfaceFormat = format();
@@ -35,7 +32,6 @@ QtVorlan::QtVorlan(QWidget* parent) : QOpenGLWidget(parent), m_autoResolution(fr
     setAttribute(Qt::WA_AlwaysStackOnTop);
     m_geometry = std::make_unique<QtGeometrySquare>(this);
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
-    m_stretch = std::make_unique<QtStretchBuffer>(this);
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] { noteFrameCost(); });
     loadSettings();
 }
@@ -48,7 +44,7 @@ QtVorlan::~QtVorlan()
     makeCurrent();
     m_nextProgram.reset();
     m_program.reset();
-    m_stretch.reset();
+    m_scaled.release();
     m_geometry.reset();
     doneCurrent();
 }
@@ -65,9 +61,9 @@ QString QtVorlan::vertexPath()
 
 void QtVorlan::setShader(int index)
 {
-    m_shader = index;
+    m_options.shader = index;
     m_fade.stop();
-    m_autoResolution.restart();
+    m_autoResolution.restart(AutoResolution::Restart::NewEffect);
     // Before the first show there is no context; initializeGL loads the program then.
     if (!context())
         return;
@@ -105,26 +101,20 @@ void QtVorlan::finishSwap()
     if (!m_nextProgram)
         return;
     m_program = std::move(m_nextProgram);
-    m_shader = m_nextShader;
-    m_autoResolution.restart();
+    m_options.shader = m_nextShader;
+    m_autoResolution.restart(AutoResolution::Restart::NewEffect);
 }
 
 void QtVorlan::setResolution(int percent)
 {
-    m_resolution = percent;
-    m_autoResolution = AutoResolution(frameIntervalMsecs);
+    m_options.resolution = percent;
+    m_autoResolution = AutoResolution(QtFramePacing::frameIntervalMsecs);
     m_frameCost.invalidate();
 }
 
 int QtVorlan::drawnPercent() const
 {
-    return m_resolution == automaticResolution ? m_autoResolution.percent() : m_resolution;
-}
-
-QSize QtVorlan::scaledPixels(const QSize& pixels, int percent)
-{
-    const auto scale = [percent](int length) { return qMax(1, qRound(length * percent / 100.0)); };
-    return QSize(scale(pixels.width()), scale(pixels.height()));
+    return m_options.resolution == automaticResolution ? m_autoResolution.percent() : m_options.resolution;
 }
 
 float QtVorlan::advanceChange()
@@ -147,16 +137,14 @@ void QtVorlan::warmProgram()
     // Into the frame buffer the effect will be drawn to: the renderer prepares its code
     // for that one.
     const QSize pixels = devicePixels(size(), devicePixelRatioF());
-    const bool scaled = beginScaled(pixels);
+    const bool scaled = m_scaled.begin(pixels, drawnPercent());
     m_program->bind();
     m_program->setUniformValue("iResolution", QVector2D(1.0f, 1.0f));
     m_program->setUniformValue("iTime", frameTime());
     glViewport(0, 0, 1, 1);
     m_geometry->draw();
-    if (scaled) {
-        glEnable(GL_POLYGON_SMOOTH);
-        glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    }
+    if (scaled)
+        m_scaled.abandon(defaultFramebufferObject());
     // The pixel is cleared again with the rest of the frame.
     glViewport(0, 0, pixels.width(), pixels.height());
     glClear(GL_COLOR_BUFFER_BIT);
@@ -164,32 +152,12 @@ void QtVorlan::warmProgram()
 
 bool QtVorlan::bindStretchBuffer(const QSize& pixels)
 {
-    return m_stretch->bind(pixels);
-}
-
-bool QtVorlan::beginScaled(const QSize& windowPixels)
-{
-    const int percent = drawnPercent();
-    if (percent >= fullResolution) {
-        // Back at every pixel (Automatic growing into room, a new choice), the picture
-        // would only hold memory.
-        m_stretch->releasePicture();
-        return false;
-    }
-    const QSize pixels = scaledPixels(windowPixels, percent);
-    if (!bindStretchBuffer(pixels))
-        return false;
-    glViewport(0, 0, pixels.width(), pixels.height());
-    glClear(GL_COLOR_BUFFER_BIT);
-    // The picture has one sample per pixel, where smoothing would thin the alpha along
-    // the quad's edges; the window's samples ignore it.
-    glDisable(GL_POLYGON_SMOOTH);
-    return true;
+    return m_scaled.bindPicture(pixels);
 }
 
 void QtVorlan::noteFrameCost()
 {
-    if (m_resolution != automaticResolution || !m_frameCost.isValid())
+    if (m_options.resolution != automaticResolution || !m_frameCost.isValid())
         return;
     m_autoResolution.addFrame(m_frameCost.nsecsElapsed() / 1e6);
     m_frameCost.invalidate();
@@ -202,51 +170,35 @@ bool QtVorlan::isProgramLinked() const
 
 void QtVorlan::loadSettings()
 {
-    const QtSettingsStore::Options options = QtSettingsStore().load();
-    m_manualClose = options.manualClose;
-    m_shader = options.shader;
-    m_cycleMinutes = options.cycleMinutes;
-    setResolution(options.resolution);
-    m_differentEffects = options.differentEffects;
+    m_options = QtSettingsStore().load();
+    // Automatic starts again from every pixel.
+    setResolution(m_options.resolution);
 }
 
 void QtVorlan::saveSettings() const
 {
-    QtSettingsStore().save({m_manualClose, m_shader, m_cycleMinutes, m_resolution, m_differentEffects});
+    QtSettingsStore().save(m_options);
 }
 
 void QtVorlan::timerEvent(QTimerEvent* event)
 {
     QOpenGLWidget::timerEvent(event);
-    if (event->timerId() == m_lookTimer.timerId()) {
-        // Read here alone, so at most once a look.
-        if (m_watchesDisplayPower)
-            m_sight.setDisplayPower(readDisplayPower());
-        lookAgain();
-        return;
-    }
-    update();
+    if (m_pacing.isFrameEvent(event))
+        update();
+    else
+        m_pacing.timerEvent(event);
 }
 
 void QtVorlan::showEvent(QShowEvent* event)
 {
     QOpenGLWidget::showEvent(event);
-    if (m_watchesDisplayPower && !m_displayPowerRegistered) {
-        // Where the registration fails, nothing is told and nothing changes.
-        platform::watchDisplayPower(winId());
-        m_displayPowerRegistered = true;
-    }
-    m_lookTimer.start(lookIntervalMsecs, Qt::CoarseTimer, this);
-    lookAgain();
+    m_pacing.shown();
 }
 
 void QtVorlan::hideEvent(QHideEvent* event)
 {
     QOpenGLWidget::hideEvent(event);
-    // Hidden by the program it stays hidden; hidden by the system (minimised) it looks on.
-    if (!event->spontaneous())
-        m_lookTimer.stop();
-    lookAgain();
+    m_pacing.hidden(event->spontaneous());
 }
 
 void QtVorlan::changeEvent(QEvent* event)
@@ -259,38 +211,13 @@ void QtVorlan::changeEvent(QEvent* event)
 bool QtVorlan::nativeEvent(const QByteArray& eventType, void* message, NativeEventResult* result)
 {
     const bool handled = QOpenGLWidget::nativeEvent(eventType, message, result);
-    const platform::DisplayPower power = platform::displayPowerFromMessage(message);
-    if (power != platform::DisplayPower::Unknown && m_watchesDisplayPower) {
-        m_toldDisplayPower = power;
-        m_sight.setDisplayPower(readDisplayPower());
-        lookAgain();
-    }
+    m_pacing.nativeMessage(message);
     return handled;
 }
 
 platform::DisplayPower QtVorlan::readDisplayPower() const
 {
-    return m_toldDisplayPower != platform::DisplayPower::Unknown ? m_toldDisplayPower
-                                                                 : platform::displayPower();
-}
-
-void QtVorlan::lookAgain()
-{
-    // A minimised window and the children of one count as not shown.
-    m_sight.setShown(isVisible() && !window()->isMinimized());
-    if (!m_sight.isSeen()) {
-        if (m_frameTimer != 0)
-            killTimer(m_frameTimer);
-        m_frameTimer = 0;
-    } else if (m_frameTimer == 0 && m_contextMade) {
-        startFrames();
-        update();
-    }
-}
-
-void QtVorlan::startFrames()
-{
-    m_frameTimer = startTimer(frameIntervalMsecs, Qt::CoarseTimer);
+    return m_pacing.systemDisplayPower();
 }
 
 QSize QtVorlan::preferredSize(const QSize& minimum)
@@ -347,11 +274,7 @@ void QtVorlan::initializeGL()
     // A new context prepares the program's code again in its first frame: not a cost
     // the automatic resolution should judge.
     m_autoResolution.restart();
-    // The toolkit calls this again for a new context (the widget moved to another
-    // window); the frame timer still runs then.
-    m_contextMade = true;
-    if (m_frameTimer == 0 && m_sight.isSeen())
-        startFrames();
+    m_pacing.contextMade();
 }
 
 void QtVorlan::releaseContextObjects()
@@ -359,12 +282,12 @@ void QtVorlan::releaseContextObjects()
     makeCurrent();
     // A change under way ends with its effect; the next context loads that one.
     if (m_nextProgram)
-        m_shader = m_nextShader;
+        m_options.shader = m_nextShader;
     m_nextProgram.reset();
     m_fade.stop();
     // An empty program stands in until the next context loads the effect again.
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
-    m_stretch->release();
+    m_scaled.release();
     m_geometry->release();
     doneCurrent();
 }
@@ -397,31 +320,28 @@ void QtVorlan::paintGL()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     const float darkness = advanceChange();
     m_shade = darkness;
-    m_drawnScaled = false;
     const bool drawing = m_program->isLinked() && darkness < 1.0f;
-    const bool scaled = drawing && beginScaled(pixels);
+    const bool scaled = drawing && m_scaled.begin(pixels, drawnPercent());
     // The stretch covers every pixel of the window; the effect itself may discard some.
     if (!scaled) {
         glViewport(0, 0, pixels.width(), pixels.height());
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    // Black frames, and frames at every pixel where a share was asked for (its picture
-    // could not be made), say nothing of what a share costs.
-    if (!drawing || (!scaled && drawnPercent() < fullResolution))
+    // Black frames say nothing of what a share costs. A frame at every pixel where a
+    // share was asked for (its picture could not be made) is what that share costs
+    // here: the step down then buys nothing, and Automatic goes back to every pixel.
+    if (!drawing) {
         m_frameCost.invalidate();
-    if (!drawing)
         return;
-    const QSize drawn = scaled ? scaledPixels(pixels, drawnPercent()) : pixels;
+    }
+    const QSize drawn = scaled ? QtScaledFrame::scaledPixels(pixels, drawnPercent()) : pixels;
     // The shade of a change and the stretch leave other programs bound.
     m_program->bind();
     m_program->setUniformValue("iResolution", QVector2D(float(drawn.width()), float(drawn.height())));
     m_program->setUniformValue("iTime", frameTime());
     m_geometry->draw();
-    if (scaled) {
-        glEnable(GL_POLYGON_SMOOTH);
-        m_stretch->stretch(defaultFramebufferObject(), pixels, *m_geometry);
-    }
-    m_drawnScaled = scaled;
+    if (scaled)
+        m_scaled.finish(defaultFramebufferObject(), pixels, *m_geometry);
     if (darkness > 0.0f)
         drawShade(darkness);
 }
@@ -448,8 +368,8 @@ float QtVorlan::frameTime() const
 
 void QtVorlan::loadProgram()
 {
-    if (QFile::exists(fragmentPath(m_shader))) {
-        m_program->loadProgram(vertexPath(), fragmentPath(m_shader));
+    if (QFile::exists(fragmentPath(m_options.shader))) {
+        m_program->loadProgram(vertexPath(), fragmentPath(m_options.shader));
         return;
     }
     // A stored index outside the list names no program: the first effect that builds

@@ -4,9 +4,10 @@
 #include "app/EffectFade.h"
 #include "app/QtCompat.h"
 #include "app/Effects.h"
-#include "app/Sight.h"
+#include "app/QtSettingsStore.h"
+#include "render/QtFramePacing.h"
+#include "render/QtScaledFrame.h"
 
-#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -15,7 +16,6 @@
 
 class QtGeometrySquare;
 class QtOpenGLShaderProgram;
-class QtStretchBuffer;
 
 // The OpenGL widget that draws one effect: every 25 ms it sets the effect program's
 // iResolution and iTime and draws the full-window quad. It also holds the stored
@@ -26,7 +26,7 @@ class QtStretchBuffer;
 // picture's size as iResolution, which is then stretched over the window. Automatic
 // resolution starts at every pixel and lets AutoResolution choose the share from what
 // the frames cost, from the effect's draw to the frame on screen; it measures again
-// after a change of effect or size.
+// after a change of effect (keeping what it learned of the display) or of size.
 //
 // A change of effect (changeShader) fades the picture to black, holds it black for a
 // moment, swaps the programs there and fades the new effect in, in about a second. The
@@ -44,29 +44,27 @@ public:
     explicit QtVorlan(QWidget* parent = nullptr);
     ~QtVorlan() override;
 
-    int shader() const { return m_shader; }
-    bool manualClose() const { return m_manualClose; }
-    int cycleMinutes() const { return m_cycleMinutes; }
+    int shader() const { return m_options.shader; }
+    bool manualClose() const { return m_options.manualClose; }
+    int cycleMinutes() const { return m_options.cycleMinutes; }
     // Switch to effect `index`; takes effect at the next frame, the clock runs on. Ends
     // a change under way. An index that names no program stays the stored one, and the
     // first effect of the list that builds shows for it.
     void setShader(int index);
-    void setManualClose(bool manualClose) { m_manualClose = manualClose; }
-    void setCycleMinutes(int minutes) { m_cycleMinutes = minutes; }
-    bool differentEffects() const { return m_differentEffects; }
-    void setDifferentEffects(bool different) { m_differentEffects = different; }
+    void setManualClose(bool manualClose) { m_options.manualClose = manualClose; }
+    void setCycleMinutes(int minutes) { m_options.cycleMinutes = minutes; }
+    bool differentEffects() const { return m_options.differentEffects; }
+    void setDifferentEffects(bool different) { m_options.differentEffects = different; }
     // The stored resolution: 100 every pixel, 25 to 99 that share of the width and
     // height, 0 automatic.
-    int resolution() const { return m_resolution; }
+    int resolution() const { return m_options.resolution; }
     // Takes effect at the next frame; automatic starts again from every pixel.
     void setResolution(int percent);
     // The share of the width and height the next frame is drawn at.
     int drawnPercent() const;
-    // True when the last frame was drawn into the smaller picture and stretched.
-    bool wasDrawnScaled() const { return m_drawnScaled; }
-    // The size of the picture drawn at `percent` of a window of `pixels`: each side
-    // rounded, at least one pixel.
-    static QSize scaledPixels(const QSize& pixels, int percent);
+    // True when the last frame that showed the effect was drawn into the smaller
+    // picture and stretched.
+    bool wasDrawnScaled() const { return m_scaled.wasDrawnScaled(); }
 
     // Fades over to effect `index`, timed from `since` (which every window of a run
     // shares); shader() names the new effect once the picture is black. The effect
@@ -79,7 +77,7 @@ public:
 
     // False while the widget asks for no frames: before its first context, and while
     // nobody can see it.
-    bool isDrawing() const { return m_frameTimer != 0; }
+    bool isDrawing() const { return m_pacing.isDrawing(); }
 
     // True once the current effect program is compiled, linked and bound.
     bool isProgramLinked() const;
@@ -121,16 +119,17 @@ protected:
     // Milliseconds since the change under way began.
     virtual qint64 changeElapsedMsecs() const { return m_changeClock.elapsed(); }
     // Binds the smaller picture, `pixels` large, for drawing; false where it cannot be
-    // made, and the frame is then drawn at every pixel.
+    // made, and the frame is then drawn at every pixel. A size it could not make is
+    // not asked for again until the size or the context changes.
     virtual bool bindStretchBuffer(const QSize& pixels);
 
     // What is known of who can see the widget; lookAgain() acts on it.
-    Sight& sight() { return m_sight; }
+    Sight& sight() { return m_pacing.sight(); }
     // Starts or stops asking for frames as the sight says.
-    void lookAgain();
+    void lookAgain() { m_pacing.lookAgain(); }
     // Follows the display's power too: told by the system where it tells (Windows),
     // otherwise read at each look.
-    void watchDisplayPower() { m_watchesDisplayPower = true; }
+    void watchDisplayPower() { m_pacing.watchDisplayPower(); }
     // The display's power at a look: as the system last told it (Windows), or read now.
     virtual platform::DisplayPower readDisplayPower() const;
 
@@ -149,39 +148,26 @@ private:
     void drawShade(float darkness);
     // Frees the program and the quad's buffers while their context is still current.
     void releaseContextObjects();
-    // Binds the smaller picture when the share asks for one and it can be had, with the
-    // state drawing into it needs; false leaves the window's frame buffer bound.
-    bool beginScaled(const QSize& windowPixels);
     // Hands what the frame just shown cost to the automatic resolution.
     void noteFrameCost();
-    void startFrames();
 
-    int m_shader = 0;
-    int m_frameTimer = 0; // the timer's id, 0 before the first context and while unseen
-    bool m_contextMade = false;
-    Sight m_sight;
-    QBasicTimer m_lookTimer;
-    bool m_watchesDisplayPower = false;
-    bool m_displayPowerRegistered = false;
-    platform::DisplayPower m_toldDisplayPower = platform::DisplayPower::Unknown;
+    // The stored options, as the widget shows them.
+    QtSettingsStore::Options m_options;
+    QtFramePacing m_pacing;
     // Owned here and, as every owned object, parented to the widget too. The destructor
-    // deletes the program first, then the geometry, with the context current.
+    // deletes the programs first, then the stretch buffer's objects, then the geometry,
+    // with the context current.
     std::unique_ptr<QtGeometrySquare> m_geometry;
     std::unique_ptr<QtOpenGLShaderProgram> m_program;
-    std::unique_ptr<QtStretchBuffer> m_stretch;
+    QtScaledFrame m_scaled;
     // The program of a change under way until it is swapped in, and its effect.
     std::unique_ptr<QtOpenGLShaderProgram> m_nextProgram;
     int m_nextShader = 0;
     QElapsedTimer m_changeClock;
     EffectFade m_fade;
     float m_shade = 0.0f;
-    bool m_manualClose = false;
-    int m_cycleMinutes = 0;
-    int m_resolution = fullResolution;
-    bool m_differentEffects = false;
     AutoResolution m_autoResolution;
     // Runs from the start of a frame that counts for the automatic resolution to its
-    // showing; invalid for frames that do not count (black ones, an unmade picture).
+    // showing; invalid for frames that do not count (black ones).
     QElapsedTimer m_frameCost;
-    bool m_drawnScaled = false;
 };

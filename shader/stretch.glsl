@@ -1,6 +1,7 @@
-// Stretches the effect's smaller picture over the whole window: every window pixel
-// samples the picture at the same relative place, filtered linearly, so that the
-// centres of the first and last pixels line up on both.
+// Stretches the effect's smaller picture over the whole window, edge onto edge: each
+// window pixel takes the picture, filtered linearly, at its centre's relative place in
+// the window. Within half a picture pixel of an edge that is the edge's pixel, as the
+// texture is clamped there.
 uniform sampler2D picture;
 uniform vec2 windowSize;
 

@@ -123,6 +123,9 @@ private slots:
     void scaledPicture_data();
     void scaledPicture();
     void unmadeBufferDrawsEveryPixel();
+    void unmadeBufferIsAskedForOncePerSize_data();
+    void unmadeBufferIsAskedForOncePerSize();
+    void automaticWithoutBufferMovesOn();
     void newContextMakesTheBufferAgain();
     void firstFrameIsDrawnOnce_data();
     void firstFrameIsDrawnOnce();
@@ -936,7 +939,7 @@ void TestRender::scaledPicture()
         QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), full.convertToFormat(QImage::Format_ARGB32));
         return;
     }
-    const QSize smaller = QtVorlan::scaledPixels(size, percent);
+    const QSize smaller = QtScaledFrame::scaledPixels(size, percent);
     const QImage small = frameAt(effect, time, smaller, 100);
     QVERIFY(!small.isNull());
     // Linear filtering in 8 bits rounds its weights: a step or two either way.
@@ -952,20 +955,29 @@ void TestRender::scaledPicture()
     probe.setResolution(percent);
     QVERIFY(probe.prepare());
     const QColor centre = probe.renderFrame().pixelColor(100, 50);
-    QCOMPARE(centre.red(), QtVorlan::scaledPixels(QSize(200, 100), percent).width());
-    QCOMPARE(centre.green(), QtVorlan::scaledPixels(QSize(200, 100), percent).height());
+    QCOMPARE(centre.red(), QtScaledFrame::scaledPixels(QSize(200, 100), percent).width());
+    QCOMPARE(centre.green(), QtScaledFrame::scaledPixels(QSize(200, 100), percent).height());
 }
 
-// A frame widget whose smaller picture cannot be made, as when the driver has no
-// frame buffer objects.
-class UnscalableFrameWidget : public QtFrameWidget
+// An effect widget (`Base`: QtVorlan or one made from it) whose smaller picture cannot
+// be made, as when the driver has no frame buffer objects; it counts the attempts.
+template <typename Base> class Unscalable : public Base
 {
 public:
-    using QtFrameWidget::QtFrameWidget;
+    using Base::Base;
+    int attempts = 0;
+    // The share each attempt was made for.
+    QList<int> askedPercents;
 
 protected:
-    bool bindStretchBuffer(const QSize&) override { return false; }
+    bool bindStretchBuffer(const QSize&) override
+    {
+        ++attempts;
+        askedPercents.append(this->drawnPercent());
+        return false;
+    }
 };
+using UnscalableFrameWidget = Unscalable<QtFrameWidget>;
 
 void TestRender::unmadeBufferDrawsEveryPixel()
 {
@@ -976,6 +988,39 @@ void TestRender::unmadeBufferDrawsEveryPixel()
     QVERIFY(!widget.wasDrawnScaled());
     QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
              frameAt(0, 7.25f, QSize(160, 120), 100).convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestRender::unmadeBufferIsAskedForOncePerSize_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<int>("attempts");
+    const QSize first(160, 120);
+    const QSize second(100, 80);
+    QTest::newRow("frames at one size ask once") << 50 << QList<QSize>{first} << 1;
+    QTest::newRow("a new size asks again") << 50 << QList<QSize>{first, second} << 2;
+    QTest::newRow("the first size again, after another, asks again")
+        << 50 << QList<QSize>{first, second, first} << 3;
+    QTest::newRow("every pixel asks for no picture") << 100 << QList<QSize>{first, second} << 0;
+}
+
+// A picture that could not be made is not asked for in every frame: only a new size
+// (or a new context) tries again.
+void TestRender::unmadeBufferIsAskedForOncePerSize()
+{
+    QFETCH(int, percent);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(int, attempts);
+    UnscalableFrameWidget widget(0, 7.25f, sizes.first());
+    widget.setResolution(percent);
+    QVERIFY(widget.prepare());
+    for (const QSize& size : sizes) {
+        widget.resize(size);
+        for (int frame = 0; frame < 4; ++frame)
+            QCOMPARE(widget.renderFrame().size(), size);
+    }
+    QVERIFY(!widget.wasDrawnScaled());
+    QCOMPARE(widget.attempts, attempts);
 }
 
 // An effect widget shown in one window, to be moved into a second one, where the
@@ -1040,6 +1085,27 @@ private:
     mutable int m_draws = 0;
 };
 using CountingVorlan = Counting<QtVorlan>;
+
+// A full-screen saver at Automatic whose smaller picture cannot be made: the software
+// renderer misses the pace at full size, so Automatic asks for a share. Its frames, drawn
+// at every pixel all the same, tell what that share costs here, and Automatic moves on
+// (back to every pixel where the step bought nothing), asking for each share's picture
+// once at most.
+void TestRender::automaticWithoutBufferMovesOn()
+{
+    writeSettings({{"Shader", 6}, {"Resolution", automaticResolution}});
+    Unscalable<CountingVorlan> window;
+    window.showFullScreen();
+    QTRY_VERIFY_WITH_TIMEOUT(window.attempts > 0, 30000);
+    const int asked = window.askedPercents.first();
+    QVERIFY(asked < fullResolution);
+    QTRY_VERIFY_WITH_TIMEOUT(window.drawnPercent() != asked, 30000);
+    const int draws = window.draws();
+    QTRY_VERIFY_WITH_TIMEOUT(window.draws() > draws + 40, 60000);
+    QVERIFY2(window.attempts < int(AutoResolution::steps.size()),
+             qPrintable(QStringLiteral("%1 attempts").arg(window.attempts)));
+    QVERIFY(!window.wasDrawnScaled());
+}
 
 void TestRender::firstFrameIsDrawnOnce_data()
 {
