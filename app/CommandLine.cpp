@@ -142,7 +142,7 @@ quint32 previewHandle(const QString& text)
 {
     if (text.size() > 3 && text.at(2) == QLatin1Char(':')) {
         bool ok = false;
-        const uint value = text.midRef(3).toUInt(&ok, 10);
+        const uint value = text.mid(3).toUInt(&ok, 10);
         return ok ? value : 0;
     }
     bool ok = false;
@@ -176,11 +176,11 @@ quint32 x11WindowId(const QString& text)
     uint value = 0;
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         // The toolkit's hexadecimal reading takes a prefix of its own; one is enough.
-        QStringRef digits = text.midRef(2).trimmed();
+        QString digits = text.mid(2).trimmed();
         if (digits.startsWith(QLatin1Char('+')))
             digits = digits.mid(1);
         if (!digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-            value = text.midRef(2).toUInt(&ok, 16);
+            value = text.mid(2).toUInt(&ok, 16);
     } else {
         value = text.toUInt(&ok, 10);
     }

@@ -65,7 +65,7 @@ int QtSettingsStore::resolutionFrom(const QVariant& value)
 
 bool QtSettingsStore::flagFrom(const QVariant& value)
 {
-    if (value.type() == QVariant::Bool)
+    if (value.userType() == QMetaType::Bool)
         return value.toBool();
     bool ok = false;
     if (wholeNumber(value, &ok) == 1 && ok)

@@ -402,12 +402,7 @@ void measureTwoScreens(const SaverRun& runner, const QVector<Row>& rows,
             presentMs = presentation.samplesOnMs;
     XServer outer(QStringLiteral("Xvfb"),
                   {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x480x24")});
-    // Without RandR the toolkit takes the screens from Xinerama: two heads, two screens.
-    XServer nested(QStringLiteral("Xephyr"),
-                   {QStringLiteral("+xinerama"), QStringLiteral("-extension"), QStringLiteral("RANDR"),
-                    QStringLiteral("-screen"), sizeText(screen), QStringLiteral("-screen"), sizeText(screen),
-                    QStringLiteral("-ac")},
-                   outer.display());
+    XServer nested(2, screen, outer.display());
     if (nested.display().isEmpty()) {
         std::printf("Two screens: Xephyr did not start.\n");
         return;

@@ -2,7 +2,6 @@
 
 #include "app/QtApplication.h"
 
-#include <QTextCodec>
 
 QtOpenGLShaderProgram::QtOpenGLShaderProgram(QObject* parent) : QOpenGLShaderProgram(parent)
 {
@@ -25,12 +24,10 @@ namespace {
 QByteArray logAsUtf8(const QString& log)
 {
     const QByteArray bytes = log.toLatin1();
-    if (QString::fromLatin1(bytes) == log) {
-        QTextCodec::ConverterState state;
-        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-        if (state.invalidChars == 0 && state.remainingChars == 0)
-            return bytes;
-    }
+    // Bytes that are not UTF-8 read back with replacement characters in their place, so
+    // only valid UTF-8 survives the round trip unchanged.
+    if (QString::fromLatin1(bytes) == log && QString::fromUtf8(bytes).toUtf8() == bytes)
+        return bytes;
     return log.toUtf8();
 }
 

@@ -254,7 +254,7 @@ void QtVorlan::changeEvent(QEvent* event)
         lookAgain();
 }
 
-bool QtVorlan::nativeEvent(const QByteArray& eventType, void* message, long* result)
+bool QtVorlan::nativeEvent(const QByteArray& eventType, void* message, NativeEventResult* result)
 {
     const bool handled = QOpenGLWidget::nativeEvent(eventType, message, result);
     const platform::DisplayPower power = platform::displayPowerFromMessage(message);

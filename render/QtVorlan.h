@@ -2,6 +2,7 @@
 
 #include "app/AutoResolution.h"
 #include "app/EffectFade.h"
+#include "app/QtCompat.h"
 #include "app/Effects.h"
 #include "app/Sight.h"
 
@@ -109,7 +110,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, NativeEventResult* result) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;

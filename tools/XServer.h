@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,11 @@ public:
 
     XServer(const QString& program, const QStringList& arguments, const QString& outerDisplay = QString(),
             Ending ending = Ending::WhenDestroyed);
+    // A Xephyr inside outerDisplay with `screens` screens of `size` side by side, which
+    // the toolkit takes for as many screens: Qt 5 reads them from Xinerama (with RandR
+    // off, whose one output would cover them all), Qt 6 from RandR monitors alone, which
+    // are set here, one a screen. `arguments` follow the screens.
+    XServer(int screens, const QSize& size, const QString& outerDisplay, const QStringList& arguments = {});
     ~XServer();
 
     // Empty when the server did not start.

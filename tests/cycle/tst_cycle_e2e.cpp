@@ -212,10 +212,7 @@ void CycleTest::saverChangesEveryScreenAtOnce()
 
 XServer CycleTest::twoScreens() const
 {
-    const QString screen = QStringLiteral("%1x%2").arg(pictureSize.width()).arg(pictureSize.height());
-    return XServer("Xephyr",
-                   {"+xinerama", "-extension", "RANDR", "-screen", screen, "-screen", screen, "-ac"},
-                   m_server->display());
+    return XServer(2, pictureSize, m_server->display());
 }
 
 QList<Window> CycleTest::saverWindows(Display* display, Child& saver) const

@@ -104,12 +104,9 @@ namespace {
 class TestServer
 {
 public:
-    explicit TestServer(const QStringList& arguments, const QString& outer = QString())
-        : m_server(outer.isEmpty() ? "Xvfb" : "Xephyr", arguments, outer)
-    {
-        if (!m_server.display().isEmpty())
-            m_display = XOpenDisplay(m_server.display().toLatin1().constData());
-    }
+    explicit TestServer(const QStringList& arguments) : m_server("Xvfb", arguments) { open(); }
+    // Xephyr inside `outer` with `screens` screens of `size` side by side.
+    TestServer(int screens, const QSize& size, const QString& outer) : m_server(screens, size, outer) { open(); }
     ~TestServer()
     {
         if (m_display)
@@ -119,6 +116,12 @@ public:
     Display* display() const { return m_display; }
 
 private:
+    void open()
+    {
+        if (!m_server.display().isEmpty())
+            m_display = XOpenDisplay(m_server.display().toLatin1().constData());
+    }
+
     XServer m_server;
     Display* m_display = nullptr;
 };
@@ -292,8 +295,9 @@ void TestDisplay::preview()
     // ends it before the host goes.
 }
 
-// Two screens with factors of their own (without RandR the toolkit takes the screens
-// from Xinerama): each window shows the whole picture of its own screen.
+// Two screens with factors of their own: each window shows the whole picture of its own
+// screen.
+
 void TestDisplay::twoScreens_data()
 {
     QTest::addColumn<QString>("factors");
@@ -306,9 +310,7 @@ void TestDisplay::twoScreens()
     QFETCH(QString, factors);
     const TestServer outer(xvfbScreen(24, QSize(800, 600)));
     QVERIFY2(outer.display(), "Xvfb did not start");
-    const QString size = QStringLiteral("%1x%2").arg(devicePixels.width()).arg(devicePixels.height());
-    const TestServer nested({"+xinerama", "-extension", "RANDR", "-screen", size, "-screen", size, "-ac"},
-                            outer.name());
+    const TestServer nested(2, devicePixels, outer.name());
     QVERIFY2(nested.display(), "Xephyr did not start");
     Child saver(nested.name(), {"QT_SCREEN_SCALE_FACTORS=" + factors});
     saver.start(VORLAN_EXECUTABLE, {"/s"});

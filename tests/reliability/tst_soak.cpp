@@ -266,8 +266,8 @@ void SoakTest::effectsPastClockLimit()
     QVERIFY2(first != second, "the image stands still");
 }
 
-// Two X servers of the test's own: a Xephyr with two screens (Xinerama, without RandR,
-// so the toolkit sees two) inside an Xvfb. The settings store in a temporary folder.
+// Two X servers of the test's own: a Xephyr with two screens side by side, which the
+// toolkit takes for two, inside an Xvfb. The settings store in a temporary folder.
 int main(int argc, char** argv)
 {
     QTemporaryDir config;
@@ -278,11 +278,7 @@ int main(int argc, char** argv)
                   {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1400x600x24")});
     if (outer.display().isEmpty())
         return 1;
-    XServer nested(QStringLiteral("Xephyr"),
-                   {QStringLiteral("+xinerama"), QStringLiteral("-extension"), QStringLiteral("RANDR"),
-                    QStringLiteral("-screen"), QStringLiteral("640x480"), QStringLiteral("-screen"),
-                    QStringLiteral("640x480"), QStringLiteral("-ac")},
-                   outer.display());
+    XServer nested(2, QSize(640, 480), outer.display());
     if (nested.display().isEmpty())
         return 1;
     qputenv("DISPLAY", nested.display().toLatin1());

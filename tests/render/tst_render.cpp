@@ -1085,7 +1085,7 @@ void TestRender::saverInput()
             case Input::Release: {
                 QMouseEvent event(input == int(Input::Press) ? QEvent::MouseButtonPress
                                                              : QEvent::MouseButtonRelease,
-                                  at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                                  at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(&window, &event);
                 break;
             }
@@ -1096,7 +1096,7 @@ void TestRender::saverInput()
                 break;
             }
             case Input::Move: {
-                QMouseEvent event(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QMouseEvent event(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(&window, &event);
                 break;
             }

@@ -141,10 +141,7 @@ void TestSaverEndToEnd::manualCloseIgnoresInput()
 // Two screens: one window each, both full screen on their own screen; a key ends both.
 void TestSaverEndToEnd::twoScreens()
 {
-    // Without RandR the toolkit takes the screens from Xinerama: two heads, two screens.
-    XServer nested("Xephyr",
-                   {"+xinerama", "-extension", "RANDR", "-screen", "640x480", "-screen", "640x480", "-ac"},
-                   m_server->display());
+    XServer nested(2, QSize(640, 480), m_server->display());
     if (nested.display().isEmpty())
         QFAIL("Xephyr did not start");
     Saver saver(nested.display(), false);

@@ -71,8 +71,9 @@ QVector<QVector4D> GpuProbe57::render(const QString& fragmentSource, const QSize
     QVector<QVector4D> pixels;
     if (!m_context || !m_context->makeCurrent(m_surface.get()))
         return pixels;
-    auto* gl = m_context->versionFunctions<QOpenGLFunctions_2_0>();
-    if (!gl || !gl->initializeOpenGLFunctions()) {
+    QOpenGLFunctions_2_0 functions;
+    QOpenGLFunctions_2_0* gl = &functions;
+    if (!gl->initializeOpenGLFunctions()) {
         m_log = QStringLiteral("no OpenGL 2.0 functions");
         return pixels;
     }
