@@ -17,6 +17,22 @@ QString x11SwitchName(QString argument)
     return argument;
 }
 
+// A number's text in the form both Qt majors read alike: white space (as QChar classifies
+// it) trimmed and a leading U+2212 MINUS SIGN taken for '-', which Qt 5 did by itself and
+// Qt 6 does not; any other character outside printable ASCII, a NUL included (where Qt 6
+// would stop reading), makes it no number.
+QString plainNumber(const QString& text)
+{
+    QString number = text.trimmed();
+    if (number.startsWith(QChar(0x2212)))
+        number.replace(0, 1, QLatin1Char('-'));
+    for (const QChar c : number) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
+            return QString();
+    }
+    return number;
+}
+
 CommandLine refused(const QString& problem)
 {
     CommandLine commandLine;
@@ -38,7 +54,7 @@ bool readSwitchNumber(const QStringList& arguments, int& i, const QString& wante
         return false;
     }
     bool ok = false;
-    const int value = arguments.at(i).toInt(&ok, 10);
+    const int value = plainNumber(arguments.at(i)).toInt(&ok, 10);
     if (ok && accepted(value)) {
         number = value;
         return true;
@@ -142,11 +158,11 @@ quint32 previewHandle(const QString& text)
 {
     if (text.size() > 3 && text.at(2) == QLatin1Char(':')) {
         bool ok = false;
-        const uint value = text.mid(3).toUInt(&ok, 10);
+        const uint value = plainNumber(text.mid(3)).toUInt(&ok, 10);
         return ok ? value : 0;
     }
     bool ok = false;
-    const qlonglong value = text.toLongLong(&ok, 10);
+    const qlonglong value = plainNumber(text).toLongLong(&ok, 10);
     return ok ? static_cast<quint32>(static_cast<quint64>(value) & 0xffffffffu) : 0;
 }
 
@@ -180,9 +196,9 @@ quint32 x11WindowId(const QString& text)
         if (digits.startsWith(QLatin1Char('+')))
             digits = digits.mid(1);
         if (!digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-            value = text.mid(2).toUInt(&ok, 16);
+            value = plainNumber(text.mid(2)).toUInt(&ok, 16);
     } else {
-        value = text.toUInt(&ok, 10);
+        value = plainNumber(text).toUInt(&ok, 10);
     }
     return ok ? value : 0;
 }

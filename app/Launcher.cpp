@@ -30,7 +30,9 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
     if (descriptor < 0)
         return nullptr;
     auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &QCoreApplication::quit);
+    // exit, not quit: Qt 6's quit() ends nothing while the application's own loop is not
+    // running, as under the settings dialog's.
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
     return notifier;
 }
 

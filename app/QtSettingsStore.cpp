@@ -1,6 +1,7 @@
 #include "app/QtSettingsStore.h"
 
 #include "app/Effects.h"
+#include "app/QtCompat.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -93,7 +94,9 @@ std::unique_ptr<QSettings> QtSettingsStore::open() const
         if ((file.exists() || file.isSymLink()) && !file.isFile())
             return nullptr;
     }
-    return std::make_unique<QSettings>(QSettings::UserScope, organization(), QString());
+    auto settings = std::make_unique<QSettings>(QSettings::UserScope, organization(), QString());
+    useUtf8(*settings);
+    return settings;
 }
 
 QtSettingsStore::Options QtSettingsStore::load() const

@@ -158,7 +158,8 @@ QtSettings::QtSettings(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHin
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     // Ends every event loop, the modal one of this dialog included; the owner then
     // deletes the dialog, which stores the choices.
-    connect(close, &QPushButton::clicked, this, [] { QCoreApplication::quit(); });
+    // Ends the dialog's own loop too (Qt 6's quit() would not, outside the application's).
+    connect(close, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
 
     auto* dialogLayout = new QFormLayout(this);
     dialogLayout->addRow(buildLabel);

@@ -19,5 +19,10 @@ if [ "${1:-}" = "--target" ]; then
     target=(--target "$2")
     shift 2
 fi
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# A compiler cache, where there is one, serves rebuilds and the builds that share sources.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)" "${target[@]}"

@@ -6,9 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 dir="${2:-$root/build-fuzz}"
-cxx="$(command -v clang++-14 || command -v clang++ || true)"
+cxx="$(command -v clang++ || true)"
 if [ -z "$cxx" ]; then
-    echo "fuzz-commandline: no clang++ (libFuzzer needs clang; tools/install-deps.sh test installs clang-14)" >&2
+    echo "fuzz-commandline: no clang++ (libFuzzer needs clang; tools/install-deps.sh fuzz installs it)" >&2
     exit 1
 fi
 case "$seconds" in

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages vorlan needs. Safe to run again: apt is only called
-# when something is missing.
-#   install-deps.sh run    what building and running vorlan needs
-#   install-deps.sh test   that and everything the tests need (the default)
+# Installs the Debian packages vorlan needs, by set. Safe to run again: apt is only
+# called when something is missing.
+#   install-deps.sh [--list] [SET...]
+# The sets (several add up; none: test):
+#   run        what building and running vorlan needs
+#   qt6        run, and Qt 6 instead of Qt 5 for the build (-DVORLAN_QT=6)
+#   normal     run, Qt 6 and what the whole suite needs (the normal and sanitizer stages)
+#   sanitize   the same as normal
+#   fuzz       run and clang with its fuzzing runtime
+#   windows    normal without Qt 6, the MinGW cross compiler, Wine and the installer's tools
+#   deb        normal without Qt 6, and the Debian package's build, checker and root
+#   test       every package of every set
+# --list prints the packages of the sets, one a line, and installs nothing.
 set -euo pipefail
-set_name="${1:-test}"
 
 # Building and running: compiler, CMake, Qt 5 widgets, OpenGL, and a virtual X server
 # (xvfb-run) for a machine without a display.
@@ -14,24 +22,74 @@ run_packages=(
     xvfb xauth
 )
 
-# The tests besides: virtual X servers and input, the Windows cross build under Wine
-# and its installer and zip,
-# the sanitizers and the fuzzer, xscreensaver's settings program read through the
-# accessibility bus, the desktop entry validator; the Debian package's build, its
-# checker and the throwaway Debian root it is installed into.
-test_packages=(
-    xdotool xserver-xephyr x11-utils imagemagick
-    g++-mingw-w64-x86-64-posix wine wine64 icoutils xz-utils nsis zip unzip git diffoscope-minimal
-    clang-14 libclang-rt-14-dev
-    xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon
-    dpkg-dev debhelper lintian debootstrap man-db
+# Qt 6 with its OpenGL modules and code generators.
+qt6_packages=(
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
 )
 
-case "$set_name" in
-    run) packages=("${run_packages[@]}") ;;
-    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
-esac
+# The suite besides: a compiler cache the builds share, virtual X servers, input and
+# monitors, pictures, git for the checkout's own files, xscreensaver's settings program
+# read through the accessibility bus, the MATE screensaver, the desktop entry validator
+# and man for the manual pages.
+suite_packages=(
+    ccache xdotool xserver-xephyr x11-utils x11-xserver-utils imagemagick xz-utils git
+    xscreensaver mate-screensaver desktop-file-utils python3-pyatspi at-spi2-core dbus-daemon man-db
+)
+
+# libFuzzer: clang, whichever version the release makes its default, and its runtime.
+fuzz_packages=(
+    clang libclang-rt-dev
+)
+
+# Two builds of one commit compared byte for byte (the Windows and the Debian package).
+compare_packages=(
+    diffoscope-minimal
+)
+
+# The Windows cross build run under Wine, its installer and zip.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix wine wine64 icoutils nsis zip unzip
+)
+
+# The Debian package's build, its checker and the throwaway Debian root it is installed into.
+deb_packages=(
+    dpkg-dev debhelper lintian debootstrap
+)
+
+list=false
+if [ "${1:-}" = "--list" ]; then
+    list=true
+    shift
+fi
+[ $# -gt 0 ] || set -- test
+
+packages=()
+for set_name in "$@"; do
+    case "$set_name" in
+        run) packages+=("${run_packages[@]}") ;;
+        qt6) packages+=("${run_packages[@]}" "${qt6_packages[@]}") ;;
+        normal | sanitize) packages+=("${run_packages[@]}" "${qt6_packages[@]}" "${suite_packages[@]}") ;;
+        fuzz) packages+=("${run_packages[@]}" "${fuzz_packages[@]}") ;;
+        windows)
+            packages+=("${run_packages[@]}" "${suite_packages[@]}" "${compare_packages[@]}" "${windows_packages[@]}")
+            ;;
+        deb) packages+=("${run_packages[@]}" "${suite_packages[@]}" "${compare_packages[@]}" "${deb_packages[@]}") ;;
+        test)
+            packages+=("${run_packages[@]}" "${qt6_packages[@]}" "${suite_packages[@]}" "${fuzz_packages[@]}"
+                "${compare_packages[@]}" "${windows_packages[@]}" "${deb_packages[@]}")
+            ;;
+        *)
+            echo "install-deps: no set '$set_name'; the sets are: run qt6 normal sanitize fuzz windows deb test" >&2
+            exit 2
+            ;;
+    esac
+done
+# Each package once, in the order first named.
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+if $list; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

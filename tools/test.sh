@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests, stage by stage:
 #   windows    the Windows programs cross-built and run under Wine
-#   sanitize   the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   sanitize   the whole suite on Qt 6, built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz       90 seconds of libFuzzer on the command-line reader
-#   normal     the whole suite on the normal build
+#   normal     the whole suite on the normal build (Qt 5)
 #   deb        the Debian package built, checked and tried in a throwaway Debian root
-# each GUI test under a virtual X server.
+# each GUI test under a virtual X server. Each stage installs the packages it needs
+# (tools/install-deps.sh with the stage's name), so that one stage's missing package
+# fails that stage alone. The two suites, on Qt 5 and Qt 6, are those of the normal and
+# the sanitizer stage, so that each major runs the whole suite once.
 #
 #   tools/test.sh [STAGE...]     no stage: all of them, in the order above (as CI runs it)
 #
@@ -34,8 +37,6 @@ XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-"$root/tools/install-deps.sh" test
-
 run_suite() {
     local dir="$1"
     xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir "$dir" --output-on-failure --timeout 900
@@ -43,12 +44,14 @@ run_suite() {
 
 stage_windows() {
     echo "== Windows: cross build, tests and end-to-end runs under Wine"
+    "$root/tools/install-deps.sh" windows
     "$root/tools/test-windows.sh"
 }
 
 stage_sanitize() {
-    echo "== Sanitizer build (ASan + UBSan)"
-    "$root/tools/build.sh" "$root/build-sanitize" -DVORLAN_SANITIZE=ON
+    echo "== Sanitizer build (ASan + UBSan) on Qt 6"
+    "$root/tools/install-deps.sh" sanitize
+    "$root/tools/build.sh" "$root/build-sanitize" -DVORLAN_SANITIZE=ON -DVORLAN_QT=6
     # The software OpenGL driver is loaded for the whole run, so that what it keeps until
     # exit is named (and suppressed) instead of reported from an unloaded library.
     local dri_driver
@@ -62,17 +65,20 @@ stage_sanitize() {
 
 stage_fuzz() {
     echo "== Command-line fuzzing (libFuzzer, 90 s)"
+    "$root/tools/install-deps.sh" fuzz
     "$root/tools/fuzz-commandline.sh" 90 "$root/build-fuzz"
 }
 
 stage_normal() {
-    echo "== Normal build"
+    echo "== Normal build (Qt 5)"
+    "$root/tools/install-deps.sh" normal
     "$root/tools/build.sh" "$root/build"
     run_suite "$root/build"
 }
 
 stage_deb() {
     echo "== Debian package: built, checked by lintian, installed and removed in a throwaway root"
+    "$root/tools/install-deps.sh" deb
     "$root/tools/test-deb.sh"
 }
 
