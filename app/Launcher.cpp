@@ -1,9 +1,12 @@
 #include "app/Launcher.h"
 
+#include "app/QtApplication.h"
 #include "app/QtEffectCycle.h"
+#include "app/QtSettingsStore.h"
 #include "dialogs/QtSettings.h"
 #include "platform/Platform.h"
 #include "platform/Signals.h"
+#include "render/QtBlankMain.h"
 #include "render/QtMain.h"
 #include "render/QtPreview.h"
 
@@ -83,9 +86,28 @@ int printInfo(InfoRequest request)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Where no effect can be drawn: a black window per screen, and the log left empty, as
+// the driver has no words for what it lacks.
+int runBlankSaver()
+{
+    if (const QtApplication* application = QtApplication::instance())
+        application->writeLog(QByteArray());
+    const bool manualClose = QtSettingsStore().load().manualClose;
+    std::vector<std::unique_ptr<QtBlankMain>> windows;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        windows.push_back(std::make_unique<QtBlankMain>(manualClose));
+        windows.back()->setGeometry(screen->geometry());
+    }
+    for (const auto& window : windows)
+        window->showFullScreen();
+    return QCoreApplication::exec();
+}
+
 // One window per screen, all created before any is shown, each on its own screen.
 int runSaver()
 {
+    if (!QtBlankMain::effectsCanBeDrawn())
+        return runBlankSaver();
     std::vector<std::shared_ptr<QtMain>> windows;
     for (QScreen* screen : QGuiApplication::screens()) {
         windows.push_back(std::make_shared<QtMain>());

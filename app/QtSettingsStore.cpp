@@ -1,7 +1,6 @@
 #include "app/QtSettingsStore.h"
 
 #include "app/Effects.h"
-#include "app/QtCompat.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -94,9 +93,7 @@ std::unique_ptr<QSettings> QtSettingsStore::open() const
         if ((file.exists() || file.isSymLink()) && !file.isFile())
             return nullptr;
     }
-    auto settings = std::make_unique<QSettings>(QSettings::UserScope, organization(), QString());
-    useUtf8(*settings);
-    return settings;
+    return std::make_unique<QSettings>(QSettings::UserScope, organization(), QString());
 }
 
 QtSettingsStore::Options QtSettingsStore::load() const

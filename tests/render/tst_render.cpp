@@ -90,8 +90,6 @@ private slots:
     void settingsRead_data();
     void settingsRead();
     void settingsRoundTrip();
-    void settingsFileInUtf8_data();
-    void settingsFileInUtf8();
     void settingsLiveInRegistry();
 
     void quadBuffers();
@@ -239,46 +237,6 @@ void TestRender::settingsRoundTrip()
                  .value("CycleMinutes")
                  .toInt(),
              0);
-}
-
-void TestRender::settingsFileInUtf8_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QByteArray>("written");
-    QTest::newRow("UTF-8 text stays as it was")
-        << QByteArray("Note=Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac") << QByteArray("Note=Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac");
-    QTest::newRow("an escape is read as its character and written as UTF-8")
-        << QByteArray("Wide=\\x65e5") << QByteArray("Wide=\xe6\x97\xa5");
-    QTest::newRow("a quoted value keeps its quotes") << QByteArray("Space=\" x \"") << QByteArray("Space=\" x \"");
-}
-
-// Another key's text, written back with the choices, reads the same to a build on
-// either Qt major: UTF-8, as Qt 6 has it, not Qt 5's Latin-1 with escapes.
-void TestRender::settingsFileInUtf8()
-{
-#ifdef Q_OS_WIN
-    QSKIP("The registry is the settings store on Windows");
-#else
-    QFETCH(QByteArray, line);
-    QFETCH(QByteArray, written);
-    const QString path = QSettings(QSettings::UserScope, QCoreApplication::applicationName(), QString()).fileName();
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[General]\nShader=3\n" + line + "\n");
-    }
-    {
-        QtVorlan widget;
-        QCOMPARE(widget.shader(), 3);
-        widget.setShader(4);
-        widget.saveSettings();
-    }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    QVERIFY2(lines.contains("Shader=4"), "the choice was not written");
-    QVERIFY2(lines.contains(written), lines.join('|').constData());
-#endif
 }
 
 void TestRender::settingsLiveInRegistry()
