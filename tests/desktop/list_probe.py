@@ -19,7 +19,7 @@ def cells(root):
         if node is None:
             continue
         try:
-            if node.getRoleName() == "table cell":
+            if node.getRole() == pyatspi.ROLE_TABLE_CELL:
                 yield node.name
             stack.extend(child for child in node)
         except Exception:

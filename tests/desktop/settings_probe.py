@@ -81,6 +81,8 @@ def nodes(root):
             pass
 
 
+# Nodes are matched by role, never by the role's name: AT-SPI's names change between
+# releases (a button is "push button" on Debian 12, "button" on Debian 13).
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
@@ -117,14 +119,14 @@ def application():
 
 def window(app, role, title=None):
     for node in app:
-        if node is not None and node.getRoleName() == role and (title is None or node.name == title):
+        if node is not None and node.getRole() == role and (title is None or node.name == title):
             return node
     return None
 
 
 def named(root, role, name):
     for node in nodes(root):
-        if node.getRoleName() == role and node.name == name:
+        if node.getRole() == role and node.name == name:
             return node
     return None
 
@@ -166,7 +168,7 @@ def press(button):
 
 def command_line(dialog):
     for node in nodes(dialog):
-        if node.getRoleName() == "text":
+        if node.getRole() == pyatspi.ROLE_TEXT:
             text = node.queryText()
             return text.getText(0, -1)
     return None
@@ -178,17 +180,17 @@ def main():
     description = normalized(ElementTree.parse(xml_path).getroot().findtext("_description"))
 
     app = wait_for(application, 60, APPLICATION)
-    main_window = wait_for(lambda: window(app, "frame"), 30, "the settings window")
+    main_window = wait_for(lambda: window(app, pyatspi.ROLE_FRAME), 30, "the settings window")
     # Without a running daemon the program offers to launch it; that is not ours to test.
-    warning = window(app, "dialog", "Warning")
+    warning = window(app, pyatspi.ROLE_DIALOG, "Warning")
     if warning is not None:
-        cancel = named(warning, "push button", "Cancel")
+        cancel = named(warning, pyatspi.ROLE_PUSH_BUTTON, "Cancel")
         if cancel is not None:
             press(cancel)
 
     def shown_labels():
         return [normalized(node.name) for node in nodes(main_window)
-                if node.getRoleName() == "label" and showing(node)]
+                if node.getRole() == pyatspi.ROLE_LABEL and showing(node)]
 
     wait_for(lambda: True if description in shown_labels() else None, 30, "the description")
     labels = shown_labels()
@@ -198,12 +200,13 @@ def main():
     if screenshot:
         save_main_window(main_window.name, f"{screenshot}-main.png")
 
-    press(named(main_window, "push button", "Settings..."))
-    dialog = wait_for(lambda: named(app, "dialog", main_window.name), 30, "the Settings dialog")
-    combo = wait_for(lambda: next(node for node in nodes(dialog) if node.getRoleName() == "combo box"
+    press(wait_for(lambda: named(main_window, pyatspi.ROLE_PUSH_BUTTON, "Settings..."), 10,
+                   'the "Settings..." button'))
+    dialog = wait_for(lambda: named(app, pyatspi.ROLE_DIALOG, main_window.name), 30, "the Settings dialog")
+    combo = wait_for(lambda: next(node for node in nodes(dialog) if node.getRole() == pyatspi.ROLE_COMBO_BOX
                                   and any(child.name == DEFAULT_CHOICE for child in nodes(node))),
                      10, "the choice of effect")
-    items = [node for node in nodes(combo) if node.getRoleName() == "menu item"]
+    items = [node for node in nodes(combo) if node.getRole() == pyatspi.ROLE_MENU_ITEM]
     check([item.name for item in items] == [title for title, _ in CHOICES],
           "the choice lists the stored effect and the eight effects by title: "
           + ", ".join(item.name for item in items))
@@ -233,10 +236,10 @@ def check_select(dialog, what, choices):
     """Finds the choice whose first entry, the default, is choices[0], and checks its
     entries, that it shows the default, and the command line of each entry."""
     default = choices[0][0]
-    combo = wait_for(lambda: next(node for node in nodes(dialog) if node.getRoleName() == "combo box"
+    combo = wait_for(lambda: next(node for node in nodes(dialog) if node.getRole() == pyatspi.ROLE_COMBO_BOX
                                   and any(child.name == default for child in nodes(node))),
                      10, f"the choice of {what}")
-    items = [node for node in nodes(combo) if node.getRoleName() == "menu item"]
+    items = [node for node in nodes(combo) if node.getRole() == pyatspi.ROLE_MENU_ITEM]
     check([item.name for item in items] == [title for title, _ in choices],
           f"the {what} offers " + ", ".join(item.name for item in items))
     check(combo.name == default, f"the default {what} is '{default}' (shows '{combo.name}')")
@@ -253,7 +256,7 @@ def check_choices(dialog, combo, choices):
 
 
 def dialog_text_has(dialog, text):
-    return any(normalized(node.name) == text for node in nodes(dialog) if node.getRoleName() == "label")
+    return any(normalized(node.name) == text for node in nodes(dialog) if node.getRole() == pyatspi.ROLE_LABEL)
 
 
 if __name__ == "__main__":

@@ -60,6 +60,7 @@ fi
 mkdir -p "$work/config"
 cp "$installed_xml" "$work/config/"
 chmod -R a+rX "$work/root" "$work/config"
+# shellcheck disable=SC2016 # expanded by the inner shells
 unshare --mount --propagation private sh -c '
     mount --bind "$1" "$2" || exit 1
     exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
