@@ -8,6 +8,11 @@
 # counting it; returns 1 on a failure (the scripts run without set -e). pass LABEL and
 # fail LABEL print and count a result the script found itself.
 #
+#   judge LABEL OUTPUT [PROBLEM...]
+#
+# Passes LABEL where no PROBLEM is given; otherwise fails it, naming the problems, shows
+# OUTPUT indented below and returns 1.
+#
 #   checks_summary
 #
 # Prints "N passed, M failed" and returns non-zero when a check failed.
@@ -41,6 +46,19 @@ check() {
         fail "$checks_label"
         return 1
     fi
+}
+
+judge() {
+    judge_name=$1
+    judge_output=$2
+    shift 2
+    if [ $# -eq 0 ]; then
+        pass "$judge_name"
+        return 0
+    fi
+    fail "$judge_name: $*"
+    printf '%s\n' "$judge_output" | sed 's/^/     | /'
+    return 1
 }
 
 checks_summary() {

@@ -45,11 +45,6 @@ for row in "${rows[@]}"; do
     if [[ "$arguments" != *"VORLAN_QT=6 "* ]] && grep -q 'compiler identification' <<<"$output"; then
         problems+=("a compiler was looked for first")
     fi
-    if [ ${#problems[@]} -eq 0 ]; then
-        pass "$name"
-    else
-        fail "$name: ${problems[*]}"
-        sed 's/^/     | /' <<<"$output"
-    fi
+    judge "$name" "$output" "${problems[@]}"
 done
 checks_summary

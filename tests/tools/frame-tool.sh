@@ -37,11 +37,6 @@ for row in "${rows[@]}"; do
     if [ "$code" -ne 0 ] && [ "$(grep -c '^vorlan-frame: ' <<<"$output")" -ne 1 ]; then
         problems+=("not one 'vorlan-frame:' line")
     fi
-    if [ ${#problems[@]} -eq 0 ]; then
-        pass "$name"
-    else
-        fail "$name: ${problems[*]}"
-        sed 's/^/     | /' <<<"$output"
-    fi
+    judge "$name" "$output" "${problems[@]}"
 done
 checks_summary

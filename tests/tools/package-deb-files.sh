@@ -78,12 +78,6 @@ for row in "${rows[@]}"; do
         [ ! -e "$work/files.txt" ] || problems+=("it built although it should have stopped")
         [ "$(grep -c . <<<"$output")" -eq 1 ] || problems+=("not one line")
     fi
-    if [ ${#problems[@]} -eq 0 ]; then
-        pass "$name"
-    else
-        fail "$name: ${problems[*]}"
-        # shellcheck disable=SC2001 # every line of it
-        sed 's/^/     | /' <<<"$output"
-    fi
+    judge "$name" "$output" "${problems[@]}"
 done
 checks_summary

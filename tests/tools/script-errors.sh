@@ -58,13 +58,8 @@ for row in "${rows[@]}"; do
     if [ "$code" -ne 0 ] && [ -f "$work/cmake.log" ]; then
         problems+=("cmake ran although the arguments were wrong")
     fi
-    if [ ${#problems[@]} -eq 0 ]; then
-        pass "$name"
-    else
-        fail "$name: ${problems[*]}"
-        sed 's/^/     | /' <<<"$output"
-        [ ! -f "$work/cmake.log" ] || sed 's/^/     cmake | /' "$work/cmake.log"
-    fi
+    judge "$name" "$output" "${problems[@]}" ||
+        { [ ! -f "$work/cmake.log" ] || sed 's/^/     cmake | /' "$work/cmake.log"; }
 done
 # Without clang++, the newest clang++-N is the compiler, by number: 19 before 9. The
 # stand-ins record their name and fail, which ends the script there.
