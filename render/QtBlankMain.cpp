@@ -4,11 +4,6 @@
 #include <QOpenGLContext>
 #include <QPalette>
 
-namespace {
-// As the effect window: the moves its appearance and small jitters cause are absorbed.
-constexpr int absorbedMouseMoves = 11;
-} // namespace
-
 QtBlankMain::QtBlankMain(bool manualClose, QWidget* parent) : QWidget(parent), m_manualClose(manualClose)
 {
     setObjectName(QStringLiteral("QtBlankMain"));
@@ -27,27 +22,23 @@ bool QtBlankMain::effectsCanBeDrawn()
     return probe.create() && probe.format().version() >= qMakePair(2, 0);
 }
 
-void QtBlankMain::quitUnlessManualClose()
-{
-    if (!m_manualClose)
-        QCoreApplication::quit();
-}
-
 void QtBlankMain::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
-    quitUnlessManualClose();
+    if (SaverInput::pressEnds(m_manualClose))
+        QCoreApplication::quit();
 }
 
 void QtBlankMain::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-    if (++m_mouseMoves > absorbedMouseMoves)
-        quitUnlessManualClose();
+    if (m_input.moveEnds(m_manualClose))
+        QCoreApplication::quit();
 }
 
 void QtBlankMain::keyPressEvent(QKeyEvent* event)
 {
     QWidget::keyPressEvent(event);
-    quitUnlessManualClose();
+    if (SaverInput::pressEnds(m_manualClose))
+        QCoreApplication::quit();
 }

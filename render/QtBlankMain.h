@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SaverInput.h"
+
 #include <QWidget>
 
 // The saver's full-screen window where no effect can be drawn (no OpenGL, or one older
@@ -21,8 +23,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void quitUnlessManualClose();
-
     bool m_manualClose;
-    int m_mouseMoves = 0;
+    SaverInput m_input;
 };

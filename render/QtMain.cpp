@@ -2,12 +2,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-// Moves absorbed before movement counts as deliberate: the window's appearance and
-// small jitters cause a few of them. The move after these ends the saver.
-constexpr int absorbedMouseMoves = 11;
-} // namespace
-
 QtMain::QtMain(QWidget* parent) : QtVorlan(parent)
 {
     setObjectName(QStringLiteral("QtMain"));
@@ -17,27 +11,23 @@ QtMain::QtMain(QWidget* parent) : QtVorlan(parent)
     watchDisplayPower();
 }
 
-void QtMain::quitUnlessManualClose()
-{
-    if (!manualClose())
-        QCoreApplication::quit();
-}
-
 void QtMain::mousePressEvent(QMouseEvent* event)
 {
     QtVorlan::mousePressEvent(event);
-    quitUnlessManualClose();
+    if (SaverInput::pressEnds(manualClose()))
+        QCoreApplication::quit();
 }
 
 void QtMain::mouseMoveEvent(QMouseEvent* event)
 {
     QtVorlan::mouseMoveEvent(event);
-    if (++m_mouseMoves > absorbedMouseMoves)
-        quitUnlessManualClose();
+    if (m_input.moveEnds(manualClose()))
+        QCoreApplication::quit();
 }
 
 void QtMain::keyPressEvent(QKeyEvent* event)
 {
     QtVorlan::keyPressEvent(event);
-    quitUnlessManualClose();
+    if (SaverInput::pressEnds(manualClose()))
+        QCoreApplication::quit();
 }

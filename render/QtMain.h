@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SaverInput.h"
 #include "render/QtVorlan.h"
 
 // The saver's full-screen window. Unless the close policy asks for Alt+F4 alone, the
@@ -10,7 +11,7 @@ class QtMain : public QtVorlan
 public:
     explicit QtMain(QWidget* parent = nullptr);
 
-    int mouseMoves() const { return m_mouseMoves; }
+    int mouseMoves() const { return m_input.mouseMoves(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -18,7 +19,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void quitUnlessManualClose();
-
-    int m_mouseMoves = 0;
+    SaverInput m_input;
 };
