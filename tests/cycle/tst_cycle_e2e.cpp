@@ -83,6 +83,11 @@ private:
     // Polls until every window shows one effect other than `other`; that effect, or
     // -1 when none came within `msecs`. Two windows showing two effects fail the test.
     int waitForChange(Display* display, const QList<Window>& windows, int other, int msecs) const;
+    // What the two windows each show in full; -1 for both while either shows none.
+    QPair<int, int> bothShown(Display* display, const QList<Window>& windows) const;
+    // Polls until both windows show effects other than `now`'s, which it then holds; a
+    // message saying what was seen where that did not come within four intervals.
+    QString waitForBothToChange(Display* display, const QList<Window>& windows, QPair<int, int>& now) const;
 
     // A nested server of two screens side by side, one picture large each.
     XServer twoScreens() const;
@@ -148,6 +153,28 @@ int CycleTest::effectShown(Display* display, Window window) const
             return effect;
     }
     return -1;
+}
+
+QPair<int, int> CycleTest::bothShown(Display* display, const QList<Window>& windows) const
+{
+    const QPair<int, int> effects{effectShown(display, windows[0]), effectShown(display, windows[1])};
+    return effects.first >= 0 && effects.second >= 0 ? effects : qMakePair(-1, -1);
+}
+
+QString CycleTest::waitForBothToChange(Display* display, const QList<Window>& windows,
+                                       QPair<int, int>& now) const
+{
+    const QPair<int, int> before = now;
+    const bool changed = QTest::qWaitFor(
+        [&] {
+            now = bothShown(display, windows);
+            return now.first >= 0 && now.first != before.first && now.second != before.second;
+        },
+        4 * cycleMsecs);
+    if (!changed)
+        return QStringLiteral("no change of both screens from %1 and %2").arg(before.first).arg(before.second);
+    qInfo("changed to %d and %d", now.first, now.second);
+    return QString();
 }
 
 int CycleTest::waitForChange(Display* display, const QList<Window>& windows, int other, int msecs) const
@@ -252,28 +279,14 @@ void CycleTest::saverShowsADifferentEffectOnEachScreen()
     const QList<Window> windows = saverWindows(display, saver);
     QCOMPARE(windows.size(), 2);
 
-    // Both windows show an effect in full; -1 for either when they do not (yet).
-    const auto shown = [&] {
-        QPair<int, int> effects{effectShown(display, windows[0]), effectShown(display, windows[1])};
-        return effects.first >= 0 && effects.second >= 0 ? effects : qMakePair(-1, -1);
-    };
     QPair<int, int> now;
-    QVERIFY2(QTest::qWaitFor([&] { return (now = shown()).first == 2; }, startLimitMsecs),
+    QVERIFY2(QTest::qWaitFor([&] { return (now = bothShown(display, windows)).first == 2; }, startLimitMsecs),
              "the stored effect does not show on the first screen");
     qInfo("first screen %d, second %d", now.first, now.second);
     QVERIFY2(now.second != 2, "both screens show the stored effect");
     for (int change = 0; change < 2; ++change) {
-        const QPair<int, int> before = now;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         now = shown();
-                         return now.first >= 0 && now.first != before.first && now.second != before.second;
-                     },
-                     4 * cycleMsecs),
-                 qPrintable(QStringLiteral("no change of both screens from %1 and %2")
-                                .arg(before.first)
-                                .arg(before.second)));
-        qInfo("changed to %d and %d", now.first, now.second);
+        const QString missed = waitForBothToChange(display, windows, now);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
         QVERIFY2(now.first != now.second,
                  qPrintable(QStringLiteral("both screens show effect %1").arg(now.first)));
     }
@@ -486,10 +499,7 @@ void CycleTest::saverScreensPassOverWhatDoesNotBuild()
     const QList<Window> windows = saverWindows(display, saver);
     QCOMPARE(windows.size(), 2);
 
-    const auto shown = [&] {
-        QPair<int, int> effects{effectShown(display, windows[0]), effectShown(display, windows[1])};
-        return effects.first >= 0 && effects.second >= 0 ? effects : qMakePair(-1, -1);
-    };
+    const auto shown = [&] { return bothShown(display, windows); };
     // What both screens show meets the rules; the first message it breaks otherwise.
     const auto fault = [&](const QPair<int, int>& now) {
         for (const int effect : {now.first, now.second})
@@ -522,17 +532,8 @@ void CycleTest::saverScreensPassOverWhatDoesNotBuild()
         return;
     }
     for (int change = 0; change < 2; ++change) {
-        const QPair<int, int> before = now;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         now = shown();
-                         return now.first >= 0 && now.first != before.first && now.second != before.second;
-                     },
-                     4 * cycleMsecs),
-                 qPrintable(QStringLiteral("no change of both screens from %1 and %2")
-                                .arg(before.first)
-                                .arg(before.second)));
-        qInfo("changed to %d and %d", now.first, now.second);
+        const QString missed = waitForBothToChange(display, windows, now);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
         QVERIFY2(fault(now).isEmpty(), qPrintable(fault(now)));
     }
 }
