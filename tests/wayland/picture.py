@@ -4,27 +4,18 @@
   picture.py solid R G B    exit 0 when nearly every pixel (99 %) is that colour
   picture.py drawn          exit 0 when the picture has many colours (an effect), not one plain fill
 """
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import netpbm  # noqa: E402
 
 
 def read_ppm(data):
-    fields = []
-    position = 0
-    while len(fields) < 4:
-        while data[position:position + 1].isspace():
-            position += 1
-        if data[position:position + 1] == b"#":
-            position = data.index(b"\n", position)
-            continue
-        end = position
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[position:end])
-        position = end
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise SystemExit("picture: not an 8-bit binary PPM")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[position + 1:position + 1 + width * height * 3]
+    try:
+        _, _, pixels = netpbm.read(data, b"P6")
+    except ValueError as error:
+        raise SystemExit(f"picture: {error}")
     return [tuple(pixels[i:i + 3]) for i in range(0, len(pixels), 3)]
 
 

@@ -5,32 +5,18 @@ which end short of that share.
 
 Usage: ink_rows.py IMAGE.pgm SHARE      prints the count
 """
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import netpbm  # noqa: E402
 
 DARK = 100  # grey level below which a pixel counts as ink
 
 
 def read_pgm(path):
     with open(path, "rb") as stream:
-        data = stream.read()
-    fields = []
-    position = 0
-    while len(fields) < 4:
-        while data[position:position + 1].isspace():
-            position += 1
-        if data[position:position + 1] == b"#":
-            position = data.index(b"\n", position)
-            continue
-        end = position
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[position:end])
-        position = end
-    if fields[0] != b"P5" or int(fields[3]) > 255:
-        raise ValueError("not an 8-bit binary PGM")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[position + 1:position + 1 + width * height]
-    return width, height, pixels
+        return netpbm.read(stream.read(), b"P5")
 
 
 def text_rows(width, height, pixels):
