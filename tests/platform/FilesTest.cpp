@@ -244,7 +244,10 @@ void testNoAccess()
     fs::remove_all(base, ignored);
     fs::create_directories(base / "closed");
     fs::permissions(base, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(base / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    // Writable by nobody, so that the row means the same run as root (through another
+    // user) and as an ordinary user.
+    fs::permissions(base / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
     writeFile(base / "readonly.log", "kept\n");
     fs::permissions(base / "readonly.log", fs::perms::owner_read | fs::perms::others_read);
 

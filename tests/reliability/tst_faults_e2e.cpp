@@ -321,6 +321,9 @@ void FaultsTest::damagedSettings()
     const bool otherUser = permissionRow && geteuid() == 0;
     if (otherUser && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         QSKIP("running as root without setpriv: no other user to run the child as");
+    // An ordinary user owns the file and may read it whatever its mode says.
+    if (damage == int(Damage::Unreadable) && geteuid() != 0)
+        QSKIP("only as root is there another user for whom the file is unreadable");
     switch (Damage(damage)) {
     case Damage::Missing:
         QVERIFY(QDir(sandbox.configFolder()).removeRecursively());
