@@ -5,6 +5,7 @@
 
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform {
