@@ -1094,12 +1094,15 @@ using CountingVorlan = Counting<QtVorlan>;
 void TestRender::automaticWithoutBufferMovesOn()
 {
     writeSettings({{"Shader", 6}, {"Resolution", automaticResolution}});
+    // The heaviest effect is far over the pace at this size too, and its frames come
+    // often enough under the sanitizers and a busy machine.
     Unscalable<CountingVorlan> window;
-    window.showFullScreen();
-    QTRY_VERIFY_WITH_TIMEOUT(window.attempts > 0, 30000);
+    window.resize(640, 480);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.attempts > 0, 90000);
     const int asked = window.askedPercents.first();
     QVERIFY(asked < fullResolution);
-    QTRY_VERIFY_WITH_TIMEOUT(window.drawnPercent() != asked, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.drawnPercent() != asked, 90000);
     const int draws = window.draws();
     QTRY_VERIFY_WITH_TIMEOUT(window.draws() > draws + 40, 60000);
     QVERIFY2(window.attempts < int(AutoResolution::steps.size()),

@@ -19,6 +19,11 @@ for tool in sway swayidle swaymsg grim wtype setpriv python3; do
         exit 77
     fi
 done
+# The checks are those of the layer shell, which Debian has for Qt 5 in Debian 12 alone.
+if [ -z "$(find /usr/lib -path '*/qt5/plugins/wayland-shell-integration/liblayer-shell.so' -print -quit 2>/dev/null)" ]; then
+    echo "SKIP: LayerShellQt for Qt 5 is not installed (Debian 12: apt-get install layer-shell-qt)"
+    exit 77
+fi
 user=()
 [ "$(id -u)" -eq 0 ] && user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 
@@ -58,7 +63,7 @@ started=()
 at_exit 'for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 start_sway() {
-    wayland= swaysock=
+    wayland='' swaysock=''
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 \
         spawn "$work/sway.log" sway -c "$work/sway.config"
     sway_pid=$!
