@@ -30,6 +30,12 @@ user=()
 work=$(mktemp -d)
 at_exit "rm -rf '$work'"
 mkdir -m 700 "$work/runtime" "$work/config"
+# The programs run as the session's user, who may not reach the build folder (a private
+# checkout): copies of them in the test's own folder.
+cp "$vorlan" "$work/vorlan"
+cp "$solid" "$work/solid-window"
+vorlan=$work/vorlan
+solid=$work/solid-window
 [ ${#user[@]} -gt 0 ] && chown -R nobody:nogroup "$work"
 cat >"$work/sway.config" <<'CONFIG'
 xwayland disable
