@@ -91,13 +91,35 @@ def inline_targets(text):
     return found
 
 
-def targets_of(line):
-    line = CODE_SPAN.sub("", line)
-    found = inline_targets(line)
-    match = REFERENCE.match(line)
-    if match:
-        found.append(match.group(1))
-    return [target[1:-1] if target.startswith("<") else target for target in found]
+def paragraphs(text):
+    """(first line number, text) of each run of non-blank lines outside code blocks, its
+    lines joined by line ends, so that a link broken over two lines is read whole."""
+    first, block, previous = 0, [], -1
+    for number, line in lines_outside_code(text):
+        if line.strip() and number == previous + 1 and block:
+            block.append(line)
+        else:
+            if block:
+                yield first, "\n".join(block)
+            first, block = number, [line] if line.strip() else []
+        previous = number
+    if block:
+        yield first, "\n".join(block)
+
+
+def targets_of(paragraph):
+    """(line offset, target) of each link and picture of a paragraph."""
+    found = []
+    for offset, line in enumerate(paragraph.split("\n")):
+        match = REFERENCE.match(line)
+        if match:
+            found.append((offset, match.group(1)))
+    # Code spans blanked, not removed, so that positions still count the lines.
+    text = CODE_SPAN.sub(lambda match: " " * len(match.group(0)), paragraph)
+    for match in INLINE.finditer(text):
+        offset = text.count("\n", 0, match.start())
+        found += [(offset, target) for target in inline_targets(match.group(0))]
+    return [(offset, target[1:-1] if target.startswith("<") else target) for offset, target in found]
 
 
 def problem(source, target):
@@ -129,11 +151,11 @@ def main(files):
         except OSError as error:
             print(f"check-links: {source}: {error.strerror}", file=sys.stderr)
             return 2
-        for number, line in lines_outside_code(text):
-            for target in targets_of(line):
+        for first, paragraph in paragraphs(text):
+            for offset, target in targets_of(paragraph):
                 why = problem(source, target)
                 if why:
-                    print(f"{source}:{number}: {target}: {why}")
+                    print(f"{source}:{first + offset}: {target}: {why}")
                     broken += 1
     return 1 if broken else 0
 

@@ -45,6 +45,7 @@ rows=(
     "a comment in a code block is no heading|[a](docs/other.md#not-a-heading)|1|no heading or anchor 'not-a-heading'"
     "a missing anchor in the page itself|[a](#nowhere)\n\n## Somewhere|1|no heading or anchor 'nowhere'"
     "a reference to a missing page|[a]: docs/gone.md|1|docs/gone.md: no file"
+    "a link broken over two lines, its page missing|see [the\npage](docs/missing.md) here|1|page.md:1: docs/missing.md: no file"
     "a picture inside a link, the picture missing|[![a](docs/images/gone.png)](docs/other.md)|1|docs/images/gone.png: no file"
 )
 for row in "${rows[@]}"; do
