@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/images/ from the built programs, so that they show
 # the dialogs as they are after a change:
-#   linux         effect0.png to effect7.png (the frame tool, 480x270, effect time 0),
-#                 settings.png and about.png (vorlan's own dialogs on a private X server)
+#   linux         effects.png (the eight effects by the frame tool, 480x270 at effect time 0,
+#                 halved, in a grid with their titles), settings.png and about.png (vorlan's own dialogs on a private X server)
 #   xscreensaver  xscreensaver-settings-main.png and -dialog.png (xscreensaver's settings
 #                 program showing the installed vorlan; needs root, as its test does)
 #   windows       windows-wine.png (vorlan.scr /c under Wine, in a prefix of its own)
@@ -27,7 +27,7 @@ for set in "${sets[@]}"; do
         *) echo "make-pictures: no set '$set'; the sets are: linux xscreensaver windows" >&2; exit 2 ;;
     esac
 done
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert montage; do
     command -v "$tool" >/dev/null || { echo "make-pictures: $tool is missing (tools/install-deps.sh test installs it)" >&2; exit 2; }
 done
 
@@ -52,6 +52,11 @@ settings_file="[General]
 Shader=3
 CycleMinutes=5
 "
+
+# effect_title N: effect N's title as the settings dialog lists it (app/Effects.h).
+effect_title() {
+    sed -n 's/^ *{"\([^"]*\)", "[^"]*"},$/\1/p' "$root/app/Effects.h" | sed -n "$(($1 + 1))p"
+}
 
 # window_of PID [BESIDES]: the id of a visible window of process PID other than BESIDES,
 # waited for.
@@ -91,13 +96,18 @@ linux_pictures() {
     mkdir -p "$work/config" "$work/runtime"
     chmod 700 "$work/runtime"
 
-    echo "== The effects, by the frame tool"
-    local effect
+    echo "== The effects, by the frame tool, in one grid"
+    local effect tiles=()
     for effect in 0 1 2 3 4 5 6 7; do
         XDG_RUNTIME_DIR="$work/runtime" "$root/build/vorlan-frame" --effect "$effect" --time 0 \
-            --size 480x270 --output "$images/effect$effect.png"
-        echo "   $images/effect$effect.png"
+            --size 480x270 --output "$work/effect$effect.png"
+        tiles+=(-label "$effect  $(effect_title "$effect")" "$work/effect$effect.png")
     done
+    # Four a row, each halved, its number and title below it; 256 colours keep the file
+    # small.
+    montage "${tiles[@]}" -tile 4x2 -geometry 240x135+4+4 -background black -fill white \
+        -font DejaVu-Sans -pointsize 13 -colors 256 "PNG8:$images/effects.png"
+    echo "   $images/effects.png ($(identify -format '%wx%h' "$images/effects.png"), $(du -k "$images/effects.png" | cut -f1) kB)"
 
     echo "== The settings dialog and the About dialog"
     printf '%s' "$settings_file" >"$work/config/vorlan.conf"

@@ -260,9 +260,8 @@ void DialogTextsTest::effectsNamedAlikeEverywhere_data()
     QTest::newRow("app/vorlan.xml") << "app/vorlan.xml"
                                     << R"(<option id="effect%1" _label="%2"\s+arg-set="--effect %1"/>)"
                                     << R"(arg-set="--effect \d+")";
-    // The README's gallery: each picture with its title.
-    QTest::newRow("README.md") << "README.md" << R"(!\[Effect %1\]\(docs/images/effect%1\.png\) "%2")"
-                               << R"(!\[Effect \d+\]\(docs/images/effect\d+\.png\) ")";
+    // The README's list under its picture of the effects: each number with its title.
+    QTest::newRow("README.md") << "README.md" << R"(`%1` "%2")" << R"(`\d+` ")";
 }
 
 void DialogTextsTest::effectsNamedAlikeEverywhere()
