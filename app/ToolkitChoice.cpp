@@ -24,14 +24,19 @@ ToolkitChoice chooseToolkit(const QStringList& arguments, const Session& session
     if (!userChoseWayland && !covers && session.x11)
         return choice;
     if (!userChoseWayland && !session.waylandPlugin) {
-        choice.notice = QStringLiteral("the toolkit's wayland platform is not installed (qtwayland5): drawing through X11");
+        choice.notice = QStringLiteral("the toolkit's wayland platform is not installed (%1): drawing through X11")
+                            .arg(QLatin1String(QT_VERSION_MAJOR == 5 ? "qtwayland5" : "qt6-wayland"));
         return choice;
     }
     choice.waylandPlatform = true;
     if (!covers)
         return choice;
-    if (!session.layerShellSupport)
-        choice.notice = QStringLiteral("LayerShellQt for Qt 5 is not installed (layer-shell-qt): full-screen windows instead");
+    if (!session.layerShellBuiltIn)
+        choice.notice = QStringLiteral("built without LayerShellQt: full-screen windows instead");
+    else if (!session.layerShellSupport)
+        choice.notice =
+            QStringLiteral("LayerShellQt for Qt %1 is not installed (layer-shell-qt): full-screen windows instead")
+                .arg(QT_VERSION_MAJOR);
     else if (!session.compositorLayerShell)
         choice.notice = QStringLiteral("the compositor offers no layer shell: full-screen windows instead");
     else

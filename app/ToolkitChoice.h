@@ -19,7 +19,10 @@ struct Session
     QString chosenPlatform;
     // The toolkit's wayland platform plugin is installed.
     bool waylandPlugin = false;
-    // LayerShellQt 5's interface library loads and its shell plugin is installed.
+    // The program is built with LayerShellQt (a Qt 6 build may be without).
+    bool layerShellBuiltIn = false;
+    // LayerShellQt's interface library (of the toolkit's major) is at hand and its shell
+    // plugin is installed.
     bool layerShellSupport = false;
     // The compositor announces the layer shell (zwlr_layer_shell_v1).
     bool compositorLayerShell = false;

@@ -1,9 +1,52 @@
 #include "render/QtLayerShell.h"
 
+#include <QtGlobal>
+
+#if defined(VORLAN_LAYERSHELLQT)
+#include <LayerShellQt/Shell>
+#include <LayerShellQt/Window>
+#include <QWindow>
+#elif QT_VERSION_MAJOR == 5
 #include <QLibrary>
 #include <QString>
+#endif
 
 namespace layershell {
+
+#if defined(VORLAN_LAYERSHELLQT)
+
+// LayerShellQt 6, linked: its surface takes the output from the window's screen.
+bool isBuiltIn()
+{
+    return true;
+}
+
+bool isAvailable()
+{
+    return true;
+}
+
+void useForEveryWindow()
+{
+    LayerShellQt::Shell::useLayerShell();
+}
+
+void cover(QWindow* window, QScreen* screen, bool overlay)
+{
+    using Surface = LayerShellQt::Window;
+    Surface* const surface = Surface::get(window);
+    window->setScreen(screen);
+    surface->setScope(QStringLiteral("vorlan"));
+    surface->setScreenConfiguration(Surface::ScreenFromQWindow);
+    surface->setLayer(overlay ? Surface::LayerOverlay : Surface::LayerBackground);
+    surface->setAnchors(Surface::Anchors(Surface::AnchorTop) | Surface::AnchorBottom | Surface::AnchorLeft |
+                        Surface::AnchorRight);
+    surface->setExclusiveZone(-1);
+    surface->setKeyboardInteractivity(overlay ? Surface::KeyboardInteractivityExclusive
+                                              : Surface::KeyboardInteractivityNone);
+}
+
+#elif QT_VERSION_MAJOR == 5
 
 namespace {
 
@@ -45,9 +88,9 @@ void resolve(QLibrary& library, Function& function, const char* symbol)
 Interface load()
 {
     Interface interface;
-    // Kept loaded for the life of the process, as the shell plugin uses it too. Only the
-    // one built for this toolkit's major: two majors in one process cannot work.
-    static QLibrary library(QStringLiteral("LayerShellQtInterface"), QT_VERSION_MAJOR);
+    // Kept loaded for the life of the process, as the shell plugin uses it too. Only
+    // LayerShellQt 5's: Qt 6's in a Qt 5 process cannot work.
+    static QLibrary library(QStringLiteral("LayerShellQtInterface"), 5);
     if (!library.load())
         return interface;
     resolve(library, interface.useLayerShell, "_ZN12LayerShellQt5Shell13useLayerShellEv");
@@ -69,6 +112,11 @@ const Interface& interface()
 }
 
 } // namespace
+
+bool isBuiltIn()
+{
+    return true;
+}
 
 bool isAvailable()
 {
@@ -94,5 +142,24 @@ void cover(QWindow* window, QScreen* screen, bool overlay)
     shell.setExclusiveZone(surface, -1);
     shell.setKeyboardInteractivity(surface, overlay ? keyboardExclusive : keyboardNone);
 }
+
+#else
+
+// A Qt 6 build without LayerShellQt: the saver's windows are full-screen windows.
+bool isBuiltIn()
+{
+    return false;
+}
+
+bool isAvailable()
+{
+    return false;
+}
+
+void useForEveryWindow() {}
+
+void cover(QWindow*, QScreen*, bool) {}
+
+#endif
 
 } // namespace layershell

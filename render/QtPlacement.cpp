@@ -36,6 +36,7 @@ Session readSession()
     session.x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     session.chosenPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     session.waylandPlugin = pluginInstalled(QStringLiteral("platforms"), QStringLiteral("libqwayland-*"));
+    session.layerShellBuiltIn = layershell::isBuiltIn();
     session.layerShellSupport = layershell::isAvailable() &&
                                 pluginInstalled(QStringLiteral("wayland-shell-integration"),
                                                 QStringLiteral("liblayer-shell*"));

@@ -28,6 +28,12 @@ run_packages=(
 qt6_packages=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-wayland
 )
+# LayerShellQt 6 for the Qt 6 build's layer surfaces, where the release has it: Debian 13
+# on (Debian 12's is LayerShellQt 5, which a Qt 6 build does not use).
+# shellcheck disable=SC1091 # the system's own
+if [ "$(. /etc/os-release && echo "${VERSION_ID%%.*}")" -ge 13 ] 2>/dev/null; then
+    qt6_packages+=(liblayershellqtinterface-dev)
+fi
 
 # The suite besides: a compiler cache the builds share, virtual X servers, input and
 # monitors, pictures, git for the checkout's own files, xscreensaver's settings program

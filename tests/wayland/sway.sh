@@ -6,12 +6,18 @@
 # the windows, ignores keys and clicks and ends on SIGTERM; swayidle's timeout starts
 # the saver and coming back ends it; sway going away ends vorlan with a non-zero code.
 #   sway.sh VORLAN SOLID_WINDOW
+# VORLAN is a build's program or the name of an installed one ("vorlan"), on Qt 5 or
+# Qt 6: the layer shell's pieces looked for are those of its toolkit's major.
 # sway refuses to run as root: run as root, everything runs as nobody. Skips (77) where
 # sway or its tools are missing; the click where wayvnc is.
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../checks.sh"
 vorlan=$1
 solid=$2
+case "$vorlan" in
+    */*) ;;
+    *) vorlan=$(command -v "$vorlan") || { echo "FAIL: $1 is not installed"; exit 1; } ;;
+esac
 
 for tool in sway swayidle swaymsg grim wtype setpriv python3; do
     if ! command -v "$tool" >/dev/null; then
@@ -19,9 +25,19 @@ for tool in sway swayidle swaymsg grim wtype setpriv python3; do
         exit 77
     fi
 done
-# The checks are those of the layer shell, which Debian has for Qt 5 in Debian 12 alone.
-if [ -z "$(find /usr/lib -path '*/qt5/plugins/wayland-shell-integration/liblayer-shell.so' -print -quit 2>/dev/null)" ]; then
-    echo "SKIP: LayerShellQt for Qt 5 is not installed (Debian 12: apt-get install layer-shell-qt)"
+# The checks are those of the layer shell, which Debian has for Qt 5 in Debian 12 and for
+# Qt 6 in Debian 13; a Qt 6 build has it where it was linked with LayerShellQt 6.
+qt=$(ldd "$vorlan" | grep -o 'libQt[56]Core' | head -n 1 | tr -dc 56)
+if [ -z "$qt" ]; then
+    echo "FAIL: $vorlan links no Qt 5 or Qt 6"
+    exit 1
+fi
+if [ -z "$(find /usr/lib -path "*/qt$qt/plugins/wayland-shell-integration/liblayer-shell.so" -print -quit 2>/dev/null)" ]; then
+    echo "SKIP: LayerShellQt for Qt $qt is not installed (Debian $((qt + 7)): apt-get install layer-shell-qt)"
+    exit 77
+fi
+if [ "$qt" = 6 ] && ! ldd "$vorlan" | grep -q 'libLayerShellQtInterface\.so\.6'; then
+    echo "SKIP: $vorlan is built without LayerShellQt 6"
     exit 77
 fi
 user=()
@@ -31,10 +47,12 @@ work=$(mktemp -d)
 at_exit "rm -rf '$work'"
 mkdir -m 700 "$work/runtime" "$work/config"
 # The programs run as the session's user, who may not reach the build folder (a private
-# checkout): copies of them in the test's own folder.
-cp "$vorlan" "$work/vorlan"
+# checkout): copies of them in the test's own folder; an installed vorlan as it is.
+if [ "$vorlan" != "$(command -v vorlan)" ]; then
+    cp "$vorlan" "$work/vorlan"
+    vorlan=$work/vorlan
+fi
 cp "$solid" "$work/solid-window"
-vorlan=$work/vorlan
 solid=$work/solid-window
 [ ${#user[@]} -gt 0 ] && chown -R nobody:nogroup "$work"
 cat >"$work/sway.config" <<'CONFIG'
@@ -135,7 +153,7 @@ check "a full-screen window shows on HEADLESS-1" start_solid HEADLESS-1
 
 # Without LayerShellQt's shell plugin (the others in its folder, and not it, in a
 # private mount namespace): one full-screen window on each output, and one line saying so.
-shell_plugins=$(find /usr/lib -path '*/qt5/plugins/wayland-shell-integration' -type d -print -quit)
+shell_plugins=$(find /usr/lib -path "*/qt$qt/plugins/wayland-shell-integration" -type d -print -quit)
 if [ ${#user[@]} -gt 0 ] && [ -n "$shell_plugins" ] && command -v unshare >/dev/null; then
     mkdir "$work/no-plugins"
     find "$shell_plugins" -maxdepth 1 -type f ! -name 'liblayer-shell*' -exec cp {} "$work/no-plugins" \;
@@ -146,7 +164,7 @@ if [ ${#user[@]} -gt 0 ] && [ -n "$shell_plugins" ] && command -v unshare >/dev/
     check "without the shell plugin a full-screen window covers HEADLESS-1" picture_within 20 HEADLESS-1 drawn
     check "without the shell plugin a full-screen window covers HEADLESS-2" picture_within 20 HEADLESS-2 drawn
     check "without the shell plugin vorlan says so in one line" \
-        test "$(grep -c '^vorlan: LayerShellQt for Qt 5 is not installed' "$work/fallback.log")" -eq 1
+        test "$(grep -c "^vorlan: LayerShellQt for Qt $qt is not installed" "$work/fallback.log")" -eq 1
     key a
     check "a key ends the full-screen saver" gone_within "$saver" 5
     # sway leaves one window full screen on an output: the test's own one lost that to the

@@ -16,6 +16,7 @@ Session fullSession()
     session.wayland = true;
     session.x11 = true;
     session.waylandPlugin = true;
+    session.layerShellBuiltIn = true;
     session.layerShellSupport = true;
     session.compositorLayerShell = true;
     return session;
@@ -91,7 +92,16 @@ void ToolkitChoiceTest::choice_data()
     Session noSupport = full;
     noSupport.layerShellSupport = false;
     QTest::newRow("without LayerShellQt the saver gets full-screen windows")
-        << saver << noSupport << true << false << QStringLiteral("LayerShellQt for Qt 5 is not installed");
+        << saver << noSupport << true << false
+        << QStringLiteral("LayerShellQt for Qt %1 is not installed").arg(QT_VERSION_MAJOR);
+    Session notBuilt = noSupport;
+    notBuilt.layerShellBuiltIn = false;
+    QTest::newRow("a build without LayerShellQt gets full-screen windows and says why")
+        << saver << notBuilt << true << false << QStringLiteral("built without LayerShellQt");
+    Session notBuiltOnly = full;
+    notBuiltOnly.layerShellBuiltIn = false;
+    QTest::newRow("a build without LayerShellQt uses no layer shell however much is installed")
+        << root << notBuiltOnly << true << false << QStringLiteral("built without LayerShellQt");
     Session noSupportWaylandOnly = noSupport;
     noSupportWaylandOnly.x11 = false;
     QTest::newRow("the settings dialog says nothing of a missing layer shell")
@@ -120,9 +130,11 @@ void ToolkitChoiceTest::choice()
 }
 
 // Every function the saver calls is found in the installed interface library by the
-// name it is looked up by.
+// name it is looked up by (Qt 5; on Qt 6 the library is linked).
 void ToolkitChoiceTest::installedLayerShellResolves()
 {
+    if (QT_VERSION_MAJOR != 5)
+        QSKIP("LayerShellQt 6 is linked, not looked up by name");
     QLibrary library(QStringLiteral("LayerShellQtInterface"), 5);
     if (!library.load())
         QSKIP("LayerShellQt for Qt 5 is not installed (layer-shell-qt)");
