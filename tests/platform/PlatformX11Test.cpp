@@ -145,6 +145,7 @@ int runWithoutDisplayChecks()
     CHECK(!platform::windowInside(1, 2));
     CHECK_EQ(platform::clientSize(1).width, 0);
     CHECK_EQ(platform::clientSize(1).height, 0);
+    CHECK_EQ(platform::windowRect(1).width, 0);
     CHECK_EQ(platform::rootWindow(), platform::NativeWindow{0});
     CHECK(platform::memoryStatus().totalPhys > 0);
     return check::tally().failed == 0 ? 0 : 1;
@@ -184,6 +185,41 @@ void testAdoption()
     CHECK_EQ(parentOf(orphan), DefaultRootWindow(tester));
     CHECK(!platform::adoptWindow(host, orphan));
     XDestroyWindow(tester, orphan);
+}
+
+// Where a window stands on the desktop: a top-level at its own place, a window inside
+// another at the sum of the places, whatever the windows above it are.
+void testWindowRect()
+{
+    check::beginCase("a top-level window's rectangle on the desktop");
+    const Window frame = createTopLevel(700, 50, 500, 400);
+    const platform::WindowRect top = platform::windowRect(frame);
+    CHECK_EQ(top.x, 700);
+    CHECK_EQ(top.y, 50);
+    CHECK_EQ(top.width, 500);
+    CHECK_EQ(top.height, 400);
+
+    check::beginCase("a window two levels inside: its place added to its parents'");
+    const Window pane = createWindow(tester, frame, 30, 20, 300, 200);
+    const Window inner = createWindow(tester, pane, 5, 7, 60, 40);
+    const platform::WindowRect rect = platform::windowRect(inner);
+    CHECK_EQ(rect.x, 735);
+    CHECK_EQ(rect.y, 77);
+    CHECK_EQ(rect.width, 60);
+    CHECK_EQ(rect.height, 40);
+
+    check::beginCase("a moved parent moves the window's rectangle");
+    XMoveWindow(tester, frame, 100, 300);
+    XSync(tester, False);
+    CHECK_EQ(platform::windowRect(inner).x, 135);
+    CHECK_EQ(platform::windowRect(inner).y, 327);
+
+    check::beginCase("a destroyed window has no rectangle");
+    XDestroyWindow(tester, frame);
+    XSync(tester, False);
+    CHECK_EQ(platform::windowRect(inner).width, 0);
+    CHECK_EQ(platform::windowRect(inner).x, 0);
+    CHECK_EQ(platform::windowRect(0).height, 0);
 }
 
 void testKilledHost()
@@ -605,6 +641,7 @@ int main(int argc, char** argv)
         return 1;
     }
     testAdoption();
+    testWindowRect();
     testKilledHost();
     testIdsThatNameNoWindow();
     testCallerErrorHandlerKept();
