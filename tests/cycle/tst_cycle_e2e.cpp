@@ -432,8 +432,6 @@ void CycleTest::separateProcessesAgree()
     QVERIFY(first.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[0])}, nested.display()));
     QTest::qWait(1000);
     QVERIFY(second.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[1])}, nested.display()));
-    // Both run by the end of this interval: every change from the next on is theirs.
-    const qint64 firstChange = QDateTime::currentMSecsSinceEpoch() / cycleMsecs + 1;
     QPair<int, int> now;
     QVERIFY2(
         QTest::qWaitFor([&] { return (now = bothShown(display, hosts)).first == stored; }, startLimitMsecs),
@@ -452,11 +450,17 @@ void CycleTest::separateProcessesAgree()
         }
     } else {
         QVERIFY2(now.second != stored, "both windows show the stored effect");
-        // Every sample in which both show an effect in full, through two changes: they
-        // differ, and from the first change on each is its monitor's effect of the
+        // Every sample in which both show an effect in full, through two changes of the
+        // first: they differ, and once a window has changed (each process changes first at
+        // the end of the interval it started in) it shows its monitor's effect of the
         // interval, or in the first moments of one (before the fade shows) the last's.
+        const QPair<int, int> opening = now;
+        bool changed[2] = {false, false};
+        int changes = 0;
         int samples = 0;
-        while (QDateTime::currentMSecsSinceEpoch() < (firstChange + 2) * cycleMsecs) {
+        QPair<int, int> last = now;
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 4 * cycleMsecs;
+        while (changes < 2 && QDateTime::currentMSecsSinceEpoch() < deadline) {
             const qint64 taken = QDateTime::currentMSecsSinceEpoch();
             now = bothShown(display, hosts);
             QTest::qWait(100);
@@ -467,16 +471,19 @@ void CycleTest::separateProcessesAgree()
                      qPrintable(QStringLiteral("both windows show effect %1 at %2 ms")
                                     .arg(now.first)
                                     .arg(taken % cycleMsecs)));
+            changes += now.first != last.first ? 1 : 0;
+            changed[0] = changed[0] || now.first != opening.first;
+            changed[1] = changed[1] || now.second != opening.second;
+            last = now;
             const qint64 interval = taken / cycleMsecs;
-            if (interval < firstChange)
-                continue;
-            const bool fading = taken - interval * cycleMsecs < cycleMsecs / 2;
+            const bool early = taken - interval * cycleMsecs < cycleMsecs / 2;
             for (int screen = 0; screen < 2; ++screen) {
+                if (!changed[screen])
+                    continue;
                 const int shown = screen == 0 ? now.first : now.second;
                 const int expected = EffectOrder::atInterval(interval, screen);
-                const int before =
-                    interval > firstChange ? EffectOrder::atInterval(interval - 1, screen) : -1;
-                QVERIFY2(shown == expected || (fading && (shown == before || interval == firstChange)),
+                const int before = EffectOrder::atInterval(interval - 1, screen);
+                QVERIFY2(shown == expected || (early && shown == before),
                          qPrintable(QStringLiteral("monitor %1 shows effect %2 in interval %3, not %4")
                                         .arg(screen)
                                         .arg(shown)
@@ -484,6 +491,7 @@ void CycleTest::separateProcessesAgree()
                                         .arg(expected)));
             }
         }
+        QVERIFY2(changes == 2, qPrintable(QStringLiteral("%1 changes of the first window").arg(changes)));
         qInfo("%d samples with both effects shown, the last %d and %d", samples, now.first, now.second);
         QVERIFY(samples > 10);
     }
