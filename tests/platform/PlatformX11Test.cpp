@@ -187,32 +187,30 @@ void testAdoption()
     XDestroyWindow(tester, orphan);
 }
 
+// A window's rectangle as "x,y widthxheight", one line to compare and to print.
+std::string placed(const platform::WindowRect& rect)
+{
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
 // Where a window stands on the desktop: a top-level at its own place, a window inside
 // another at the sum of the places, whatever the windows above it are.
 void testWindowRect()
 {
     check::beginCase("a top-level window's rectangle on the desktop");
     const Window frame = createTopLevel(700, 50, 500, 400);
-    const platform::WindowRect top = platform::windowRect(frame);
-    CHECK_EQ(top.x, 700);
-    CHECK_EQ(top.y, 50);
-    CHECK_EQ(top.width, 500);
-    CHECK_EQ(top.height, 400);
+    CHECK_EQ(placed(platform::windowRect(frame)), std::string("700,50 500x400"));
 
     check::beginCase("a window two levels inside: its place added to its parents'");
     const Window pane = createWindow(tester, frame, 30, 20, 300, 200);
     const Window inner = createWindow(tester, pane, 5, 7, 60, 40);
-    const platform::WindowRect rect = platform::windowRect(inner);
-    CHECK_EQ(rect.x, 735);
-    CHECK_EQ(rect.y, 77);
-    CHECK_EQ(rect.width, 60);
-    CHECK_EQ(rect.height, 40);
+    CHECK_EQ(placed(platform::windowRect(inner)), std::string("735,77 60x40"));
 
     check::beginCase("a moved parent moves the window's rectangle");
     XMoveWindow(tester, frame, 100, 300);
     XSync(tester, False);
-    CHECK_EQ(platform::windowRect(inner).x, 135);
-    CHECK_EQ(platform::windowRect(inner).y, 327);
+    CHECK_EQ(placed(platform::windowRect(inner)), std::string("135,327 60x40"));
 
     check::beginCase("a destroyed window has no rectangle");
     XDestroyWindow(tester, frame);
