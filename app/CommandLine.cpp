@@ -73,6 +73,7 @@ CommandLine readX11Switches(const QStringList& arguments, const QString& screens
 {
     CommandLine commandLine;
     commandLine.mode = RunMode::Preview;
+    commandLine.oneMonitor = true;
     bool root = false;
     bool windowIdGiven = false;
     for (int i = 1; i < arguments.size(); ++i) {

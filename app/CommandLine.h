@@ -35,6 +35,9 @@ struct CommandLine
     // instead, which only the platform layer can name.
     quint32 hostWindow = 0;
     bool intoRootWindow = false;
+    // The X11 switches: the window is one monitor's of a saver that runs a process per
+    // monitor, which with a different effect on each screen shows that monitor's.
+    bool oneMonitor = false;
     // The effect for this run only, not stored; -1 draws the stored one.
     int effect = -1;
     // Minutes between changes of effect for this run only, not stored; -1 as stored.

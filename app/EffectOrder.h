@@ -26,10 +26,22 @@ public:
     // Moves on to the next effect and returns it.
     int next();
 
-    // The effect of interval number `interval` in an order that follows the same rules
-    // and depends on that number alone, so that separate processes agree on it: round
-    // `interval / effectCount` is shuffled from its own number.
-    static int atInterval(qint64 interval);
+    // The effect of screen `screen` in interval number `interval`, which depends on these
+    // two numbers alone, so that separate processes (one per monitor) agree on it. Every
+    // round of effectCount intervals, from a multiple of effectCount on, has an order of
+    // its own shuffled from its number; screen i shows the effect i places further on in
+    // it, and each interval moves every screen one place on. So no two of effectCount
+    // neighbouring screens show one effect at once (screen i + effectCount shows what
+    // screen i shows), each screen shows every effect in a round, and none shows one
+    // twice in a row, also across the edge of two rounds. Screen 0 alone is the order
+    // of a saver that shows one effect on every screen.
+    static int atInterval(qint64 interval, int screen = 0);
+    // What screen `screen` shows until the change to interval `firstChange` where the
+    // first screen opens with `first`: the screens as in that interval, each moved by the
+    // same number of places so that the first shows `first` (that interval's own where
+    // `first` is none of the list). At that change either every screen keeps its effect
+    // (the first screen's is `first` already) or every one changes.
+    static int opening(int first, int screen, qint64 firstChange);
 
 private:
     // A new shuffled round that does not open with the current effect.

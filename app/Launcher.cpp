@@ -44,12 +44,29 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationRequest()
 }
 
 // The effect of each window, the first window's stored effect first: the same on
-// every one, or one of its own on each where `different`. Chosen as if every effect
-// built; start() then passes over those that do not.
-template <typename Windows> ScreenEffects screenEffects(const Windows& windows, bool different)
+// every one, or one of its own on each where `different`, the windows standing for the
+// screens from `firstScreen` on. Chosen as if every effect built; start() then passes
+// over those that do not.
+template <typename Windows>
+ScreenEffects screenEffects(const Windows& windows, bool different, int cycleMinutes, int firstScreen = 0)
 {
     const int first = windows.empty() ? 0 : windows.front()->shader();
-    return ScreenEffects(int(windows.size()), first, different, QRandomGenerator::global()->generate());
+    return ScreenEffects(int(windows.size()), first, different, QRandomGenerator::global()->generate(),
+                         firstScreen, QtEffectCycle::firstChange(cycleMinutes));
+}
+
+// The saver's number of the monitor that holds most of the native window `host`: the
+// toolkit's order of screens, as the saver's windows are made.
+int screenOfWindow(platform::NativeWindow host)
+{
+    const platform::WindowRect rect = platform::windowRect(host);
+    QVector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        // The toolkit keeps a screen's top-left corner in native pixels and scales its size.
+        const QRect geometry = screen->geometry();
+        screens << QRect(geometry.topLeft(), geometry.size() * screen->devicePixelRatio());
+    }
+    return ScreenEffects::screenHolding(QRect(rect.x, rect.y, rect.width, rect.height), screens);
 }
 
 // Shows a shown window its opening effect, whose program it builds unless it has.
@@ -144,14 +161,15 @@ int runSaver()
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (int screen = 0; screen < screens.size(); ++screen)
         windows.push_back(std::make_unique<QtMain>());
-    ScreenEffects effects = screenEffects(windows, !windows.empty() && windows.front()->differentEffects());
+    const int minutes = windows.empty() ? 0 : windows.front()->cycleMinutes();
+    ScreenEffects effects =
+        screenEffects(windows, !windows.empty() && windows.front()->differentEffects(), minutes);
     for (int screen = 0; screen < int(windows.size()); ++screen)
         windows[screen]->setShader(effects.current().at(screen));
     for (int screen = 0; screen < screens.size(); ++screen)
         placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Overlay);
     effects.start(showOpening(windows));
     const auto screenWatch = followScreens(windows, placement::Layer::Overlay);
-    const int minutes = windows.empty() ? 0 : windows.front()->cycleMinutes();
     const auto cycle = cycleEffects(windows, effects, minutes);
     return QCoreApplication::exec();
 }
@@ -169,16 +187,17 @@ int runBackground(const CommandLine& commandLine)
         if (commandLine.resolution >= 0)
             windows.back()->setResolution(commandLine.resolution);
     }
+    const int cycleMinutes = commandLine.cycleMinutes >= 0 || windows.empty()
+                                 ? commandLine.cycleMinutes
+                                 : windows.front()->cycleMinutes();
     // The same effect on every screen, as into an X11 root window.
-    ScreenEffects effects = screenEffects(windows, false);
+    ScreenEffects effects = screenEffects(windows, false, cycleMinutes);
     for (int screen = 0; screen < screens.size(); ++screen) {
         windows[screen]->setShader(effects.current().at(screen));
         placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Background);
     }
     effects.start(showOpening(windows));
     const auto screenWatch = followScreens(windows, placement::Layer::Background);
-    const int cycleMinutes = commandLine.cycleMinutes >= 0 || windows.empty() ? commandLine.cycleMinutes
-                                                                              : windows.front()->cycleMinutes();
     const auto cycle = cycleEffects(windows, effects, cycleMinutes);
     return QCoreApplication::exec();
 }
@@ -198,14 +217,17 @@ int runPreview(const CommandLine& commandLine)
         preview->setShader(commandLine.effect);
     if (commandLine.resolution >= 0)
         preview->setResolution(commandLine.resolution);
-    // One window: one effect, whatever the saver's screens are set to.
+    const int cycleMinutes =
+        commandLine.cycleMinutes >= 0 ? commandLine.cycleMinutes : preview->cycleMinutes();
+    // One window: one effect. Where it stands for one monitor of a saver that runs a
+    // process per monitor, it shows that monitor's, as the saver's window there would.
     const std::array<QtVorlan*, 1> window{preview.get()};
-    ScreenEffects effects = screenEffects(window, false);
+    const bool different = commandLine.oneMonitor && preview->differentEffects();
+    ScreenEffects effects =
+        screenEffects(window, different, cycleMinutes, different ? screenOfWindow(host) : 0);
     preview->setShader(effects.current().at(0));
     preview->show();
     effects.start(showOpening(window));
-    const int cycleMinutes =
-        commandLine.cycleMinutes >= 0 ? commandLine.cycleMinutes : preview->cycleMinutes();
     auto cycle = cycleEffects(window, effects, cycleMinutes);
     const int exitCode = QCoreApplication::exec();
     cycle.reset();

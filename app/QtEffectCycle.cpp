@@ -14,7 +14,14 @@ QtEffectCycle::QtEffectCycle(const ScreenEffects& effects, int minutes, QObject*
     setObjectName(QStringLiteral("QtEffectCycle"));
     m_intervalMsecs = intervalMsecs(minutes);
     // The first change comes at the end of the interval under way.
-    waitFor(QDateTime::currentMSecsSinceEpoch() / m_intervalMsecs);
+    waitFor(firstChange(minutes) - 1);
+}
+
+qint64 QtEffectCycle::firstChange(int minutes)
+{
+    if (minutes <= 0)
+        return 0;
+    return QDateTime::currentMSecsSinceEpoch() / intervalMsecs(minutes) + 1;
 }
 
 qint64 QtEffectCycle::intervalAt(qint64 msecs, int intervalMsecs)

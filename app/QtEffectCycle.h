@@ -12,7 +12,8 @@
 // real time, whatever the effect clock does: the changes come at whole multiples of the
 // interval since the epoch of the wall clock (UTC), and interval number N of it shows
 // what ScreenEffects::moveTo(N) chooses. Separate processes with the same settings (one
-// per monitor under xscreensaver) thus change at the same moments, to the same effect.
+// per monitor under xscreensaver) thus change at the same moments, to the same effect or,
+// with a different effect on each screen, each to its monitor's.
 //
 // A test hook shortens it: VORLAN_TEST_CYCLE_MSECS, read when the cycle starts,
 // replaces the interval's minutes by that many milliseconds (only where an interval is
@@ -35,6 +36,9 @@ public:
     int current(int screen) const { return m_effects.current().value(screen, -1); }
     // Milliseconds between changes for an interval of `minutes`.
     static int intervalMsecs(int minutes);
+    // The number of the interval whose start is the first change of a cycle of `minutes`
+    // started now; 0 where `minutes` is 0 (no changes).
+    static qint64 firstChange(int minutes);
     // Started at the latest change: every window fades from the same moment on.
     const QElapsedTimer& changeClock() const { return m_changeClock; }
 

@@ -14,15 +14,29 @@ bool ScreenEffects::everyEffectBuilds(int /*screen*/, int effect)
     return effect >= 0 && effect < effectCount;
 }
 
-ScreenEffects::ScreenEffects(int screens, int first, bool different, quint32 seed)
-    : m_different(different), m_sameOrder(first, seed), m_current(qMax(screens, 0), -1)
+ScreenEffects::ScreenEffects(int screens, int first, bool different, quint32 seed, int firstScreen,
+                             qint64 firstChange)
+    : m_different(different), m_firstScreen(qMax(firstScreen, 0)), m_sameOrder(first, seed),
+      m_current(qMax(screens, 0), -1)
 {
-    QRandomGenerator random(seed);
-    m_order = shuffledEffects(random);
-    const auto opening = std::find(m_order.begin(), m_order.end(), first);
-    if (opening != m_order.end())
-        std::iter_swap(m_order.begin(), opening);
+    for (int place = 0; place < effectCount; ++place)
+        m_order[place] = EffectOrder::opening(first, m_firstScreen + place, firstChange);
     start();
+}
+
+int ScreenEffects::screenHolding(const QRect& window, const QVector<QRect>& screens)
+{
+    int holding = 0;
+    qint64 largest = 0;
+    for (int screen = 0; screen < screens.size(); ++screen) {
+        const QRect part = screens[screen].intersected(window);
+        const qint64 area = part.isEmpty() ? 0 : qint64(part.width()) * part.height();
+        if (area > largest) {
+            largest = area;
+            holding = screen;
+        }
+    }
+    return holding;
 }
 
 bool ScreenEffects::mayBuild(int effect) const
@@ -112,6 +126,11 @@ QVector<int> ScreenEffects::choose(bool changing, const QVector<int>& shown)
             const int own = changing ? m_current[screen] : -1;
             if (mayBuild(shown[screen]) && shown[screen] != own)
                 wanted << shown[screen];
+            // On the clock the screen's effect of the interval comes first; a screen that
+            // shows it already (from its opening) keeps it, as every process does.
+            const int clocked = m_clocked ? EffectOrder::atInterval(m_interval, m_firstScreen + screen) : -1;
+            if (mayBuild(clocked) && !wanted.contains(clocked))
+                wanted << clocked;
             for (int place = 0; place < count; ++place) {
                 const int effect = left[(m_step + screen + place) % count];
                 if (effect != own && !wanted.contains(effect))

@@ -3,6 +3,7 @@
 #include "app/EffectOrder.h"
 
 #include <QRandomGenerator>
+#include <QRect>
 #include <QVector>
 
 #include <array>
@@ -13,11 +14,13 @@
 //
 // The same everywhere: every screen shows the one effect of an EffectOrder.
 //
-// A different effect on each screen: one shuffled order of the effects, opened by the
-// stored effect. Screen i shows the effect i places further on in the order, and every
-// change moves each screen one place on: no two screens show one effect at once, no
-// screen shows one twice in a row, each goes through all of them in as many changes as
-// there are effects, and screens beyond the number of effects repeat the first ones.
+// A different effect on each screen: the screens open as EffectOrder::opening() says,
+// the first with the stored effect, and at each change on the wall clock (moveTo) each
+// screen takes its effect of EffectOrder::atInterval(), which separate processes, one
+// per monitor, compute alike: no two screens show one effect at once, no screen shows
+// one twice in a row, each goes through all of them in as many changes as there are
+// effects, and screens beyond the number of effects repeat the first ones. Changes not
+// on the clock (next) move each screen one place on in the opening's order.
 //
 // An effect whose program does not build, and an index outside the list, is passed
 // over, at the start as at a change: the screen shows another one of the order, chosen
@@ -34,8 +37,16 @@ public:
 
     // `first` is the stored effect, which the first screen opens with where it builds.
     // The effects are chosen as if every one built until start() shows them. The same
-    // seed gives the same effects.
-    ScreenEffects(int screens, int first, bool different, quint32 seed);
+    // seed gives the same effects. With the choice, the screens here are screens
+    // `firstScreen` on of the whole saver (a process for one monitor shows that
+    // monitor's), and `firstChange` is the interval of the first change on the clock.
+    ScreenEffects(int screens, int first, bool different, quint32 seed, int firstScreen = 0,
+                  qint64 firstChange = 0);
+
+    // The screen of `screens` (rectangles in the order the saver numbers its screens)
+    // that holds the largest part of `window`, the first of those that hold as much; 0
+    // where none holds any of it.
+    static int screenHolding(const QRect& window, const QVector<QRect>& screens);
 
     // The effect of each screen, the first screen first; -1 where none built.
     const QVector<int>& current() const { return m_current; }
@@ -45,9 +56,8 @@ public:
     // for which no other effect builds keeps its own and is not shown anything.
     const QVector<int>& next(const Show& show = everyEffectBuilds);
     // Moves every screen on to its effect of interval number `interval` of the wall
-    // clock, shows them and returns them. Without the choice, the effect is
-    // EffectOrder::atInterval's, which every process computes alike; with it, each
-    // screen takes its place in this run's order at that number.
+    // clock, shows them and returns them: EffectOrder::atInterval's, which every process
+    // computes alike, the first screen's on every screen without the choice.
     const QVector<int>& moveTo(qint64 interval, const Show& show = everyEffectBuilds);
     // False for an effect that did not build in the latest start or change, and for an
     // index outside the list.
@@ -66,6 +76,7 @@ private:
                      QVector<int>& chosen) const;
 
     bool m_different;
+    int m_firstScreen = 0;
     EffectOrder m_sameOrder;
     std::array<int, effectCount> m_order{};
     int m_step = 0; // changes since the start, modulo a multiple of every count of effects

@@ -27,10 +27,22 @@ std::string displayProblem();
 // --version print and end (Linux); on Windows every argument is a screensaver switch.
 bool answersInfoSwitches();
 
+// A window's place and size on the desktop, in native pixels.
+struct WindowRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // Makes `child` a child window of `parent`, placed at the parent's top-left corner.
 bool adoptWindow(NativeWindow child, NativeWindow parent);
 // Client area of `window`; {0, 0} when it cannot be read.
 WindowSize clientSize(NativeWindow window);
+// The whole of `window` in the desktop's (the root window's) coordinates; all zero when
+// it cannot be read.
+WindowRect windowRect(NativeWindow window);
 // True while `window` names an existing window. Never ends the process on a stale id.
 bool windowExists(NativeWindow window);
 // True while `window` exists and lies inside `host`: its parent, or a parent's parent.

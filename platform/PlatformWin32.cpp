@@ -54,6 +54,14 @@ WindowSize clientSize(NativeWindow window)
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+WindowRect windowRect(NativeWindow window)
+{
+    RECT rect{};
+    if (!GetWindowRect(toHandle(window), &rect))
+        return {};
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 bool windowExists(NativeWindow window)
 {
     return IsWindow(toHandle(window)) != 0;

@@ -167,6 +167,23 @@ WindowSize clientSize(NativeWindow window)
     return {attributes.width, attributes.height};
 }
 
+WindowRect windowRect(NativeWindow window)
+{
+    XWindowAttributes attributes{};
+    if (!windowAttributes(window, attributes))
+        return {};
+    Display* connection = display();
+    ErrorTrap trap(connection);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    const Bool translated =
+        XTranslateCoordinates(connection, static_cast<Window>(window), attributes.root, 0, 0, &x, &y, &child);
+    if (trap.failed() || !translated)
+        return {};
+    return {x, y, attributes.width, attributes.height};
+}
+
 bool windowExists(NativeWindow window)
 {
     XWindowAttributes attributes{};

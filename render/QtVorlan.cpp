@@ -1,5 +1,6 @@
 #include "render/QtVorlan.h"
 
+#include "app/FrameAccount.h"
 #include "app/QtApplication.h"
 #include "render/QtGeometrySquare.h"
 #include "render/QtOpenGLShaderProgram.h"
@@ -33,11 +34,13 @@ QtVorlan::QtVorlan(QWidget* parent)
     m_geometry = std::make_unique<QtGeometrySquare>(this);
     m_program = std::make_unique<QtOpenGLShaderProgram>(this);
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] { noteFrameCost(); });
+    m_accountWindow = FrameAccount::ofThisThread().join();
     loadSettings();
 }
 
 QtVorlan::~QtVorlan()
 {
+    FrameAccount::ofThisThread().leave(m_accountWindow);
     // The context outlives this part of the widget: its end must not call back here.
     if (context())
         disconnect(context(), nullptr, this, nullptr);
@@ -157,10 +160,15 @@ bool QtVorlan::bindStretchBuffer(const QSize& pixels)
 
 void QtVorlan::noteFrameCost()
 {
-    if (m_options.resolution != automaticResolution || !m_frameCost.isValid())
+    if (!m_frameCost.isValid())
         return;
-    m_autoResolution.addFrame(m_frameCost.nsecsElapsed() / 1e6);
+    // The windows of the thread draw one after another: this one's frames come as often
+    // as the whole tick allows, which is what Automatic must judge.
+    const double tick =
+        FrameAccount::ofThisThread().addFrame(m_accountWindow, m_frameCost.nsecsElapsed() / 1e6);
     m_frameCost.invalidate();
+    if (m_options.resolution == automaticResolution)
+        m_autoResolution.addFrame(tick);
 }
 
 bool QtVorlan::isProgramLinked() const

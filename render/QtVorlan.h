@@ -2,8 +2,8 @@
 
 #include "app/AutoResolution.h"
 #include "app/EffectFade.h"
-#include "app/QtCompat.h"
 #include "app/Effects.h"
+#include "app/QtCompat.h"
 #include "app/QtSettingsStore.h"
 #include "render/QtFramePacing.h"
 #include "render/QtScaledFrame.h"
@@ -25,7 +25,8 @@ class QtOpenGLShaderProgram;
 // Below the full resolution the effect is drawn into a smaller picture, with that
 // picture's size as iResolution, which is then stretched over the window. Automatic
 // resolution starts at every pixel and lets AutoResolution choose the share from what
-// the frames cost, from the effect's draw to the frame on screen; it measures again
+// the frames cost, from the effect's draw to the frame on screen, with what the other
+// widgets of the thread drew in between (FrameAccount); it measures again
 // after a change of effect (keeping what it learned of the display) or of size.
 //
 // A change of effect (changeShader) fades the picture to black, holds it black for a
@@ -148,7 +149,8 @@ private:
     void drawShade(float darkness);
     // Frees the program and the quad's buffers while their context is still current.
     void releaseContextObjects();
-    // Hands what the frame just shown cost to the automatic resolution.
+    // Hands what the frame just shown cost to the thread's frame account, and what the
+    // tick with it cost to the automatic resolution.
     void noteFrameCost();
 
     // The stored options, as the widget shows them.
@@ -167,6 +169,8 @@ private:
     EffectFade m_fade;
     float m_shade = 0.0f;
     AutoResolution m_autoResolution;
+    // This widget's number in the frame account of its thread.
+    int m_accountWindow = -1;
     // Runs from the start of a frame that counts for the automatic resolution to its
     // showing; invalid for frames that do not count (black ones).
     QElapsedTimer m_frameCost;

@@ -6,12 +6,14 @@
 // compiles by its hash (MESA_SHADER_DUMP_PATH) and takes another source for that hash
 // from MESA_SHADER_READ_PATH.
 
+#include "app/EffectOrder.h"
 #include "app/Effects.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/WindowGrab.h"
 #include "tests/support/X11Windows.h"
 #include "tools/XServer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -74,6 +76,7 @@ private slots:
     void effectThatDoesNotBuildIsPassedOver();
     void saverScreensPassOverWhatDoesNotBuild_data();
     void saverScreensPassOverWhatDoesNotBuild();
+    void separateProcessesAgree_data();
     void separateProcessesAgree();
 
 private:
@@ -172,7 +175,9 @@ QString CycleTest::waitForBothToChange(Display* display, const QList<Window>& wi
         },
         4 * cycleMsecs);
     if (!changed)
-        return QStringLiteral("no change of both screens from %1 and %2").arg(before.first).arg(before.second);
+        return QStringLiteral("no change of both screens from %1 and %2")
+            .arg(before.first)
+            .arg(before.second);
     qInfo("changed to %d and %d", now.first, now.second);
     return QString();
 }
@@ -399,33 +404,96 @@ void CycleTest::effectThatDoesNotBuildIsPassedOver()
     XSync(display, False);
 }
 
-// Two processes, one -window-id run each in a window of its own (as xscreensaver runs
-// one per monitor), started a second apart: both show the stored effect, and after each
-// change both show one effect again.
+void CycleTest::separateProcessesAgree_data()
+{
+    QTest::addColumn<bool>("different");
+    QTest::newRow("one effect on every monitor") << false;
+    QTest::newRow("a different effect on each monitor") << true;
+}
+
+// Two processes, one -window-id run each in a window of its own on a monitor of its own
+// (as xscreensaver runs one per monitor), started a second apart: without the choice
+// both show the stored effect, and after each change both show one effect again. With
+// a different effect on each screen, the first monitor's opens with the stored effect,
+// the two never show one effect, and each shows its monitor's effect of the clock.
 void CycleTest::separateProcessesAgree()
 {
-    X11Connection connection(m_server->display());
+    QFETCH(bool, different);
+    constexpr int stored = 4;
+    XServer nested = twoScreens();
+    QVERIFY2(!nested.display().isEmpty(), "Xephyr did not start");
+    X11Connection connection(nested.display());
     QVERIFY(connection.display);
     Display* display = connection.display;
     const QList<Window> hosts{mappedWindow(display, QRect(QPoint(0, 0), pictureSize)),
                               mappedWindow(display, QRect(QPoint(pictureSize.width(), 0), pictureSize))};
-    Child first(settings(4, 1));
-    Child second(settings(4, 1));
-    QVERIFY(first.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[0])}, m_server->display()));
+    Child first(settings(stored, 1, different));
+    Child second(settings(stored, 1, different));
+    QVERIFY(first.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[0])}, nested.display()));
     QTest::qWait(1000);
-    QVERIFY(second.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[1])}, m_server->display()));
-    QVERIFY2(QTest::qWaitFor(
-                 [&] { return effectShown(display, hosts[0]) == 4 && effectShown(display, hosts[1]) == 4; },
-                 startLimitMsecs),
-             "the stored effect does not show in both windows");
-    int effect = 4;
-    for (int change = 0; change < 3; ++change) {
-        const int next = waitForChange(display, hosts, effect, 4 * cycleMsecs);
-        if (QTest::currentTestFailed())
-            return;
-        qInfo("both changed from effect %d to %d", effect, next);
-        QVERIFY2(next >= 0, qPrintable(QStringLiteral("no change from effect %1 in both").arg(effect)));
-        effect = next;
+    QVERIFY(second.start(VORLAN_EXECUTABLE, {"-window-id", QString::number(hosts[1])}, nested.display()));
+    QPair<int, int> now;
+    QVERIFY2(
+        QTest::qWaitFor([&] { return (now = bothShown(display, hosts)).first == stored; }, startLimitMsecs),
+        "the stored effect does not show in the first window");
+    qInfo("first window %d, second %d", now.first, now.second);
+    if (!different) {
+        int effect = stored;
+        QCOMPARE(now.second, stored);
+        for (int change = 0; change < 3; ++change) {
+            const int next = waitForChange(display, hosts, effect, 4 * cycleMsecs);
+            if (QTest::currentTestFailed())
+                return;
+            qInfo("both changed from effect %d to %d", effect, next);
+            QVERIFY2(next >= 0, qPrintable(QStringLiteral("no change from effect %1 in both").arg(effect)));
+            effect = next;
+        }
+    } else {
+        QVERIFY2(now.second != stored, "both windows show the stored effect");
+        // Every sample in which both show an effect in full, through two changes of the
+        // first: they differ, and once a window has changed (each process changes first at
+        // the end of the interval it started in) it shows its monitor's effect of the
+        // interval, or in the first moments of one (before the fade shows) the last's.
+        const QPair<int, int> opening = now;
+        bool changed[2] = {false, false};
+        int changes = 0;
+        int samples = 0;
+        QPair<int, int> last = now;
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 4 * cycleMsecs;
+        while (changes < 2 && QDateTime::currentMSecsSinceEpoch() < deadline) {
+            const qint64 taken = QDateTime::currentMSecsSinceEpoch();
+            now = bothShown(display, hosts);
+            QTest::qWait(100);
+            if (now.first < 0)
+                continue;
+            ++samples;
+            QVERIFY2(now.first != now.second,
+                     qPrintable(QStringLiteral("both windows show effect %1 at %2 ms")
+                                    .arg(now.first)
+                                    .arg(taken % cycleMsecs)));
+            changes += now.first != last.first ? 1 : 0;
+            changed[0] = changed[0] || now.first != opening.first;
+            changed[1] = changed[1] || now.second != opening.second;
+            last = now;
+            const qint64 interval = taken / cycleMsecs;
+            const bool early = taken - interval * cycleMsecs < cycleMsecs / 2;
+            for (int screen = 0; screen < 2; ++screen) {
+                if (!changed[screen])
+                    continue;
+                const int shown = screen == 0 ? now.first : now.second;
+                const int expected = EffectOrder::atInterval(interval, screen);
+                const int before = EffectOrder::atInterval(interval - 1, screen);
+                QVERIFY2(shown == expected || (early && shown == before),
+                         qPrintable(QStringLiteral("monitor %1 shows effect %2 in interval %3, not %4")
+                                        .arg(screen)
+                                        .arg(shown)
+                                        .arg(interval)
+                                        .arg(expected)));
+            }
+        }
+        QVERIFY2(changes == 2, qPrintable(QStringLiteral("%1 changes of the first window").arg(changes)));
+        qInfo("%d samples with both effects shown, the last %d and %d", samples, now.first, now.second);
+        QVERIFY(samples > 10);
     }
     QVERIFY(first.isRunning() && second.isRunning());
     for (const Window host : hosts)

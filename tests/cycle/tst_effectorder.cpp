@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <vector>
+
 namespace {
 
 constexpr int rounds = 40;
@@ -41,6 +43,14 @@ private slots:
     void orderOfTheClock();
     void processesAgreeOnTheClock_data();
     void processesAgreeOnTheClock();
+    void screensOfTheClock_data();
+    void screensOfTheClock();
+    void openingOfTheScreens_data();
+    void openingOfTheScreens();
+    void monitorsAgreeOnTheClock_data();
+    void monitorsAgreeOnTheClock();
+    void screenHolding_data();
+    void screenHolding();
 };
 
 void EffectOrderTest::roundsOfAllEffects_data()
@@ -385,6 +395,184 @@ void EffectOrderTest::processesAgreeOnTheClock()
         const int most = rounds * effectCount;
         QVERIFY2(changes >= (failing.isEmpty() ? most - 1 : most / 2), qPrintable(QString::number(changes)));
     }
+}
+
+void EffectOrderTest::screensOfTheClock_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::newRow("the epoch") << qint64(0);
+    QTest::newRow("across 0") << qint64(-3 * effectCount - 5);
+    QTest::newRow("minutes since the epoch now") << qint64(29'000'003);
+}
+
+// Each screen's effect of the wall clock, for every count of screens from 1 to 10: at
+// every interval no two of the screens show one effect (beyond the count of effects,
+// each as often as the others allow, screen i + effectCount as screen i); no screen
+// shows one twice in a row, across the edges of rounds too; each shows every effect in
+// each round. A screen's effects do not depend on the count, so the counts' screens are
+// the first ones of ten.
+void EffectOrderTest::screensOfTheClock()
+{
+    QFETCH(qint64, from);
+    constexpr int mostScreens = 10;
+    constexpr int intervals = rounds * effectCount;
+    QVector<QVector<int>> shown;
+    for (qint64 interval = from; interval < from + intervals; ++interval) {
+        QVector<int> now;
+        for (int screen = 0; screen < mostScreens; ++screen)
+            now << EffectOrder::atInterval(interval, screen);
+        shown << now;
+    }
+    for (int index = 0; index < intervals; ++index) {
+        const qint64 interval = from + index;
+        for (int screen = 0; screen < mostScreens; ++screen) {
+            const int effect = shown[index][screen];
+            QVERIFY2(effect >= 0 && effect < effectCount, qPrintable(QString::number(effect)));
+            if (screen >= effectCount)
+                QCOMPARE(effect, shown[index][screen - effectCount]);
+            if (index > 0)
+                QVERIFY2(effect != shown[index - 1][screen],
+                         qPrintable(QStringLiteral("screen %1 shows effect %2 twice at %3")
+                                        .arg(screen)
+                                        .arg(effect)
+                                        .arg(interval)));
+        }
+        for (int screens = 1; screens <= mostScreens; ++screens) {
+            const int most = (screens + effectCount - 1) / effectCount;
+            QVector<int> counts(effectCount, 0);
+            for (int screen = 0; screen < screens; ++screen)
+                ++counts[shown[index][screen]];
+            for (int effect = 0; effect < effectCount; ++effect)
+                QVERIFY2(counts[effect] <= most,
+                         qPrintable(QStringLiteral("%1 screens: effect %2 on %3 at %4")
+                                        .arg(screens)
+                                        .arg(effect)
+                                        .arg(counts[effect])
+                                        .arg(interval)));
+        }
+        if (((interval % effectCount) + effectCount) % effectCount == 0 && index + effectCount <= intervals)
+            for (int screen = 0; screen < mostScreens; ++screen) {
+                QSet<int> seen;
+                for (int step = index; step < index + effectCount; ++step)
+                    seen.insert(shown[step][screen]);
+                QVERIFY2(seen.size() == effectCount,
+                         qPrintable(QStringLiteral("screen %1 shows %2 effects in the round from %3")
+                                        .arg(screen)
+                                        .arg(seen.size())
+                                        .arg(interval)));
+            }
+    }
+}
+
+void EffectOrderTest::openingOfTheScreens_data()
+{
+    QTest::addColumn<int>("first");
+    for (const int first : {0, 3, 7})
+        QTest::addRow("effect %d first", first) << first;
+    QTest::newRow("an effect outside the list first") << 99;
+}
+
+// Until the first change the first screen shows the stored effect and no two screens
+// one effect; at the first change on the clock every screen keeps its effect or every
+// one changes, whichever interval that is.
+void EffectOrderTest::openingOfTheScreens()
+{
+    QFETCH(int, first);
+    int kept = 0;
+    for (qint64 firstChange = -2 * effectCount; firstChange < 14 * effectCount; ++firstChange) {
+        QVector<int> counts(effectCount, 0);
+        int keeping = 0;
+        for (int screen = 0; screen < effectCount; ++screen) {
+            const int opening = EffectOrder::opening(first, screen, firstChange);
+            ++counts[opening];
+            keeping += opening == EffectOrder::atInterval(firstChange, screen) ? 1 : 0;
+            QCOMPARE(EffectOrder::opening(first, screen + effectCount, firstChange), opening);
+        }
+        QCOMPARE(counts, QVector<int>(effectCount, 1));
+        if (first >= 0 && first < effectCount)
+            QCOMPARE(EffectOrder::opening(first, 0, firstChange), first);
+        QVERIFY2(
+            keeping == 0 || keeping == effectCount,
+            qPrintable(QStringLiteral("%1 screens keep their effects at %2").arg(keeping).arg(firstChange)));
+        kept += keeping > 0 ? 1 : 0;
+    }
+    // The stored effect is the first screen's next one in about one of effectCount.
+    QVERIFY2(first >= effectCount || kept < 16 * effectCount / 2, qPrintable(QString::number(kept)));
+}
+
+void EffectOrderTest::monitorsAgreeOnTheClock_data()
+{
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<int>("stored");
+    for (const int screens : {2, 3, 9}) {
+        QTest::addRow("%d screens, effect 0 stored", screens) << screens << 0;
+        QTest::addRow("%d screens, effect 6 stored", screens) << screens << 6;
+    }
+    QTest::newRow("2 screens, outside the list stored") << 2 << 99;
+}
+
+// A different effect on each screen, one process per monitor (as xscreensaver runs
+// them), each seeded apart and knowing its monitor's number, against the saver's own
+// run of all screens: from the opening on they show what the saver's screens show, and
+// after every change on the clock each screen's effect of EffectOrder::atInterval.
+void EffectOrderTest::monitorsAgreeOnTheClock()
+{
+    QFETCH(int, screens);
+    QFETCH(int, stored);
+    for (const qint64 firstChange : {qint64(1), qint64(29'000'005)}) {
+        ScreenEffects saver(screens, stored, true, 1, 0, firstChange);
+        std::vector<ScreenEffects> monitors;
+        for (int screen = 0; screen < screens; ++screen)
+            monitors.emplace_back(1, stored, true, quint32(screen + 2), screen, firstChange);
+        for (qint64 interval = firstChange - 1; interval < firstChange + rounds / 2 * effectCount;
+             ++interval) {
+            const bool opening = interval < firstChange;
+            const QVector<int> all = opening ? saver.current() : saver.moveTo(interval);
+            for (int screen = 0; screen < screens; ++screen) {
+                ScreenEffects& monitor = monitors[std::size_t(screen)];
+                const int own = opening ? monitor.current().first() : monitor.moveTo(interval).first();
+                QVERIFY2(own == all[screen], qPrintable(QStringLiteral("interval %1, screen %2: %3 and %4")
+                                                            .arg(interval)
+                                                            .arg(screen)
+                                                            .arg(own)
+                                                            .arg(all[screen])));
+                if (!opening)
+                    QCOMPARE(all[screen], EffectOrder::atInterval(interval, screen));
+            }
+        }
+    }
+}
+
+void EffectOrderTest::screenHolding_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QVector<QRect>>("screens");
+    QTest::addColumn<int>("screen");
+    const QVector<QRect> sideBySide{QRect(0, 0, 640, 480), QRect(640, 0, 640, 480)};
+    const QVector<QRect> rightFirst{QRect(640, 0, 640, 480), QRect(0, 0, 640, 480)};
+    const QVector<QRect> unlike{QRect(0, 0, 800, 600), QRect(800, 0, 1920, 1080), QRect(0, 600, 800, 600)};
+    QTest::newRow("the whole first screen") << QRect(0, 0, 640, 480) << sideBySide << 0;
+    QTest::newRow("the whole second screen") << QRect(640, 0, 640, 480) << sideBySide << 1;
+    QTest::newRow("a small window inside the second") << QRect(900, 100, 50, 40) << sideBySide << 1;
+    QTest::newRow("the screens' order, not their places") << QRect(0, 0, 640, 480) << rightFirst << 1;
+    QTest::newRow("across both, mostly on the second") << QRect(600, 0, 640, 480) << sideBySide << 1;
+    QTest::newRow("across both, mostly on the first") << QRect(100, 0, 640, 480) << sideBySide << 0;
+    QTest::newRow("half on each: the first of them") << QRect(320, 0, 640, 480) << rightFirst << 0;
+    QTest::newRow("over every screen: the largest") << QRect(0, 0, 2720, 1200) << unlike << 1;
+    QTest::newRow("on the third, under the first") << QRect(10, 700, 300, 200) << unlike << 2;
+    QTest::newRow("partly outside every screen") << QRect(-100, 500, 300, 400) << unlike << 2;
+    QTest::newRow("outside every screen") << QRect(5000, 0, 100, 100) << sideBySide << 0;
+    QTest::newRow("no size") << QRect(700, 10, 0, 0) << sideBySide << 0;
+    QTest::newRow("no screens") << QRect(0, 0, 100, 100) << QVector<QRect>{} << 0;
+}
+
+// The screen a native window stands for: the one holding the largest part of it.
+void EffectOrderTest::screenHolding()
+{
+    QFETCH(QRect, window);
+    QFETCH(QVector<QRect>, screens);
+    QFETCH(int, screen);
+    QCOMPARE(ScreenEffects::screenHolding(window, screens), screen);
 }
 
 QTEST_GUILESS_MAIN(EffectOrderTest)

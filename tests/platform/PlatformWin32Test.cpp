@@ -163,6 +163,44 @@ void testAdoption()
     DestroyWindow(orphan);
 }
 
+// A window's rectangle as "x,y widthxheight", one line to compare and to print.
+std::string placed(const platform::WindowRect& rect)
+{
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+// Where a window stands on the desktop, frame included: a pop-up at its own place, a
+// child at its parent's client area's place plus its own.
+void testWindowRect()
+{
+    check::beginCase("a pop-up window's rectangle on the desktop");
+    const HWND frame = createWindow(WS_POPUP, 700, 50, 500, 400);
+    CHECK_EQ(placed(platform::windowRect(id(frame))), std::string("700,50 500x400"));
+
+    check::beginCase("a child two levels inside: its place added to its parents'");
+    const HWND pane = createWindow(WS_CHILD, 30, 20, 300, 200, frame);
+    const HWND inner = createWindow(WS_CHILD, 5, 7, 60, 40, pane);
+    CHECK_EQ(placed(platform::windowRect(id(inner))), std::string("735,77 60x40"));
+
+    check::beginCase("a moved parent moves the window's rectangle");
+    SetWindowPos(frame, nullptr, 100, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK_EQ(placed(platform::windowRect(id(inner))), std::string("135,327 60x40"));
+
+    check::beginCase("a frame counts: the window's rectangle holds its client area");
+    const HWND framed = createWindow(WS_OVERLAPPEDWINDOW, 200, 100, 400, 300);
+    const platform::WindowRect outer = platform::windowRect(id(framed));
+    CHECK_EQ(outer.x, 200);
+    CHECK_EQ(outer.width, 400);
+    CHECK(platform::clientSize(id(framed)).width < outer.width);
+
+    check::beginCase("a destroyed window has no rectangle");
+    DestroyWindow(frame);
+    DestroyWindow(framed);
+    CHECK_EQ(platform::windowRect(id(inner)).width, 0);
+    CHECK_EQ(platform::windowRect(0).height, 0);
+}
+
 void testKilledHost()
 {
     check::beginCase("host owned by another process");
@@ -424,6 +462,7 @@ int main(int argc, char** argv)
 
     registerWindowClass();
     testAdoption();
+    testWindowRect();
     testKilledHost();
     testWindowInside();
     testIdsThatNameNoWindow();

@@ -145,6 +145,7 @@ int runWithoutDisplayChecks()
     CHECK(!platform::windowInside(1, 2));
     CHECK_EQ(platform::clientSize(1).width, 0);
     CHECK_EQ(platform::clientSize(1).height, 0);
+    CHECK_EQ(platform::windowRect(1).width, 0);
     CHECK_EQ(platform::rootWindow(), platform::NativeWindow{0});
     CHECK(platform::memoryStatus().totalPhys > 0);
     return check::tally().failed == 0 ? 0 : 1;
@@ -184,6 +185,39 @@ void testAdoption()
     CHECK_EQ(parentOf(orphan), DefaultRootWindow(tester));
     CHECK(!platform::adoptWindow(host, orphan));
     XDestroyWindow(tester, orphan);
+}
+
+// A window's rectangle as "x,y widthxheight", one line to compare and to print.
+std::string placed(const platform::WindowRect& rect)
+{
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+// Where a window stands on the desktop: a top-level at its own place, a window inside
+// another at the sum of the places, whatever the windows above it are.
+void testWindowRect()
+{
+    check::beginCase("a top-level window's rectangle on the desktop");
+    const Window frame = createTopLevel(700, 50, 500, 400);
+    CHECK_EQ(placed(platform::windowRect(frame)), std::string("700,50 500x400"));
+
+    check::beginCase("a window two levels inside: its place added to its parents'");
+    const Window pane = createWindow(tester, frame, 30, 20, 300, 200);
+    const Window inner = createWindow(tester, pane, 5, 7, 60, 40);
+    CHECK_EQ(placed(platform::windowRect(inner)), std::string("735,77 60x40"));
+
+    check::beginCase("a moved parent moves the window's rectangle");
+    XMoveWindow(tester, frame, 100, 300);
+    XSync(tester, False);
+    CHECK_EQ(placed(platform::windowRect(inner)), std::string("135,327 60x40"));
+
+    check::beginCase("a destroyed window has no rectangle");
+    XDestroyWindow(tester, frame);
+    XSync(tester, False);
+    CHECK_EQ(platform::windowRect(inner).width, 0);
+    CHECK_EQ(platform::windowRect(inner).x, 0);
+    CHECK_EQ(platform::windowRect(0).height, 0);
 }
 
 void testKilledHost()
@@ -605,6 +639,7 @@ int main(int argc, char** argv)
         return 1;
     }
     testAdoption();
+    testWindowRect();
     testKilledHost();
     testIdsThatNameNoWindow();
     testCallerErrorHandlerKept();

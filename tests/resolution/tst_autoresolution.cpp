@@ -2,6 +2,7 @@
 // how soon, and that it never goes back and forth.
 
 #include "app/AutoResolution.h"
+#include "app/FrameAccount.h"
 #include "app/Median.h"
 
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -141,6 +143,10 @@ private slots:
     void changeOfEffectOnASlowDisplay();
     void newWindowMeasuresAfresh_data();
     void newWindowMeasuresAfresh();
+    void frameAccount_data();
+    void frameAccount();
+    void windowsOnOneThread_data();
+    void windowsOnOneThread();
 };
 
 void AutoResolutionTest::median_data()
@@ -494,6 +500,110 @@ void AutoResolutionTest::newWindowMeasuresAfresh()
         resolution.restart();
     AutoResolution fresh(pace);
     QCOMPARE(run(resolution, light, 300).shares, run(fresh, light, 300).shares);
+}
+
+void AutoResolutionTest::frameAccount_data()
+{
+    QTest::addColumn<int>("windows");
+    // The window that draws each frame; -1 - w: window w leaves instead.
+    QTest::addColumn<QVector<int>>("drawing");
+    QTest::addColumn<QVector<double>>("costs");
+    QTest::addColumn<QVector<double>>("ticks");
+    QTest::newRow("one window: its own frames")
+        << 1 << QVector<int>{0, 0, 0} << QVector<double>{10, 12, 9} << QVector<double>{10, 12, 9};
+    QTest::newRow("two in turn: each frame with the other's before it")
+        << 2 << QVector<int>{0, 1, 0, 1} << QVector<double>{10, 20, 11, 21}
+        << QVector<double>{10, 30, 31, 32};
+    QTest::newRow("three in turn") << 3 << QVector<int>{0, 1, 2, 0, 1} << QVector<double>{5, 6, 7, 8, 9}
+                                   << QVector<double>{5, 11, 18, 21, 24};
+    QTest::newRow(
+        "while one pauses, the other's frames are its own alone; back, it counts that one's latest once")
+        << 2 << QVector<int>{0, 1, 1, 1, 0} << QVector<double>{10, 20, 21, 22, 10}
+        << QVector<double>{10, 30, 21, 22, 32};
+    QTest::newRow("a window that left counts no more")
+        << 2 << QVector<int>{0, 1, -2, 0} << QVector<double>{10, 20, 0, 10} << QVector<double>{10, 30, 0, 10};
+    QTest::newRow("a window that joined but never drew adds nothing")
+        << 3 << QVector<int>{0, 1, 0} << QVector<double>{10, 20, 10} << QVector<double>{10, 30, 30};
+}
+
+// What a tick of the windows drawing on one thread cost, as each window's frame tells it.
+void AutoResolutionTest::frameAccount()
+{
+    QFETCH(int, windows);
+    QFETCH(QVector<int>, drawing);
+    QFETCH(QVector<double>, costs);
+    QFETCH(QVector<double>, ticks);
+    FrameAccount account;
+    QVector<int> numbers;
+    for (int window = 0; window < windows; ++window)
+        numbers << account.join();
+    for (int frame = 0; frame < drawing.size(); ++frame) {
+        if (drawing[frame] < 0) {
+            account.leave(numbers[-1 - drawing[frame]]);
+            continue;
+        }
+        QCOMPARE(account.addFrame(numbers[drawing[frame]], costs[frame]), ticks[frame]);
+    }
+}
+
+void AutoResolutionTest::windowsOnOneThread_data()
+{
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<Machine>("machine");
+    QTest::addColumn<bool>("everyPixel");
+    Machine cheap;
+    cheap.fixed = 2.0;
+    cheap.pixels = 8.0;
+    Machine dear;
+    dear.fixed = 2.0;
+    dear.pixels = 18.0;
+    Machine third;
+    third.fixed = 1.0;
+    third.pixels = 11.0;
+    QTest::newRow("one window within the pace keeps every pixel") << 1 << dear << true;
+    QTest::newRow("two windows within the pace together keep every pixel") << 2 << cheap << true;
+    QTest::newRow("two windows each within the pace alone, not together") << 2 << dear << false;
+    QTest::newRow("three windows each within the pace alone, not together") << 3 << third << false;
+}
+
+// Windows on one thread, each with its own automatic resolution fed through the
+// thread's frame account, draw in turn; a round of them lasts what they all cost, at
+// least the pace. Where they keep the pace together at every pixel they stay there;
+// otherwise they settle, without going back and forth, where the whole round fits.
+void AutoResolutionTest::windowsOnOneThread()
+{
+    QFETCH(int, windows);
+    QFETCH(Machine, machine);
+    QFETCH(bool, everyPixel);
+    FrameAccount account;
+    std::vector<AutoResolution> resolutions(std::size_t(windows), AutoResolution{pace});
+    QVector<int> numbers;
+    QVector<QVector<int>> shares(windows);
+    for (int window = 0; window < windows; ++window)
+        numbers << account.join();
+    double elapsed = 0.0;
+    double round = 0.0;
+    for (int frame = 0; elapsed < 120000.0; ++frame) {
+        round = 0.0;
+        for (int window = 0; window < windows; ++window) {
+            AutoResolution& resolution = resolutions[std::size_t(window)];
+            shares[window] << resolution.percent();
+            const double cost = machine.frameCost(resolution.percent(), frame, elapsed);
+            round += cost;
+            resolution.addFrame(account.addFrame(numbers[window], cost));
+        }
+        elapsed += std::max(round, pace);
+    }
+    for (int window = 0; window < windows; ++window) {
+        const QString pumping = backAndForth(shares[window]);
+        QVERIFY2(pumping.isEmpty(), qPrintable(QStringLiteral("window %1: ").arg(window) + pumping));
+        if (everyPixel)
+            QCOMPARE(*std::min_element(shares[window].begin(), shares[window].end()), 100);
+    }
+    QVERIFY2(
+        round <= pace,
+        qPrintable(
+            QStringLiteral("a round of the windows costs %1 ms at %2 %").arg(round).arg(shares[0].last())));
 }
 
 QTEST_APPLESS_MAIN(AutoResolutionTest)
