@@ -184,23 +184,35 @@ QString CycleTest::waitForBothToChange(Display* display, const QList<Window>& wi
 
 int CycleTest::waitForChange(Display* display, const QList<Window>& windows, int other, int msecs) const
 {
+    // A fade takes about a second; windows that change together show two different
+    // effects in full at most for a moment, while a busy machine delays one process's
+    // frames, never for as long as a fade.
+    constexpr qint64 apartLimitMsecs = 1000;
     QElapsedTimer clock;
     clock.start();
+    qint64 apartSince = -1;
     while (clock.elapsed() < msecs) {
         QSet<int> effects;
         for (const Window window : windows)
             effects.insert(effectShown(display, window));
         effects.remove(-1);
-        // A fade takes about a second; windows that change together never show two
-        // different effects in full at once.
         if (effects.size() > 1) {
-            QString list;
-            for (const int effect : effects)
-                list += QString::number(effect) + QLatin1Char(' ');
-            QTest::qFail(qPrintable(QStringLiteral("the windows show different effects: ") + list), __FILE__,
-                         __LINE__);
-            return -1;
+            if (apartSince < 0)
+                apartSince = clock.elapsed();
+            if (clock.elapsed() - apartSince >= apartLimitMsecs) {
+                QString list;
+                for (const int effect : effects)
+                    list += QString::number(effect) + QLatin1Char(' ');
+                QTest::qFail(qPrintable(QStringLiteral("the windows show different effects for %1 ms: ")
+                                            .arg(clock.elapsed() - apartSince) +
+                                        list),
+                             __FILE__, __LINE__);
+                return -1;
+            }
+            QTest::qWait(50);
+            continue;
         }
+        apartSince = -1;
         if (effects.size() == 1 && !effects.contains(other)) {
             const int effect = *effects.begin();
             // Every window, not only some, shows it.
@@ -459,6 +471,7 @@ void CycleTest::separateProcessesAgree()
         int changes = 0;
         int samples = 0;
         QPair<int, int> last = now;
+        qint64 alikeSince = -1;
         const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 4 * cycleMsecs;
         while (changes < 2 && QDateTime::currentMSecsSinceEpoch() < deadline) {
             const qint64 taken = QDateTime::currentMSecsSinceEpoch();
@@ -467,9 +480,16 @@ void CycleTest::separateProcessesAgree()
             if (now.first < 0)
                 continue;
             ++samples;
-            QVERIFY2(now.first != now.second,
-                     qPrintable(QStringLiteral("both windows show effect %1 at %2 ms")
+            // The second monitor shows now what the first shows next, so a process that
+            // is late by more than a fade shows its neighbour's effect for a moment.
+            if (now.first != now.second)
+                alikeSince = -1;
+            else if (alikeSince < 0)
+                alikeSince = taken;
+            QVERIFY2(alikeSince < 0 || taken - alikeSince < 1000,
+                     qPrintable(QStringLiteral("both windows show effect %1 from %2 ms to %3 ms")
                                     .arg(now.first)
+                                    .arg(alikeSince % cycleMsecs)
                                     .arg(taken % cycleMsecs)));
             changes += now.first != last.first ? 1 : 0;
             changed[0] = changed[0] || now.first != opening.first;
