@@ -8,8 +8,7 @@
 #   sway.sh VORLAN SOLID_WINDOW
 # sway refuses to run as root: run as root, everything runs as nobody. Skips (77) where
 # sway or its tools are missing; the click where wayvnc is.
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/../checks.sh"
+. "$(dirname "$0")/session.sh"
 vorlan=$1
 solid=$2
 
@@ -24,49 +23,12 @@ if [ -z "$(find /usr/lib -path '*/qt5/plugins/wayland-shell-integration/liblayer
     echo "SKIP: LayerShellQt for Qt 5 is not installed (Debian 12: apt-get install layer-shell-qt)"
     exit 77
 fi
-user=()
-[ "$(id -u)" -eq 0 ] && user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-
-work=$(mktemp -d)
-at_exit "rm -rf '$work'"
-mkdir -m 700 "$work/runtime" "$work/config"
-# The programs run as the session's user, who may not reach the build folder (a private
-# checkout): copies of them in the test's own folder.
-cp "$vorlan" "$work/vorlan"
-cp "$solid" "$work/solid-window"
-vorlan=$work/vorlan
-solid=$work/solid-window
-[ ${#user[@]} -gt 0 ] && chown -R nobody:nogroup "$work"
+session_setup "$vorlan" "$solid"
 cat >"$work/sway.config" <<'CONFIG'
 xwayland disable
 output HEADLESS-1 resolution 640x480 position 0 0
 output HEADLESS-2 resolution 640x480 position 640 0
 CONFIG
-
-# Every program of the session as the same user, in the same session: as_user runs one,
-# spawn starts one in the background whose pid ($!) is the program's own, after the
-# command in `before` (such as a private mount namespace) where that is set.
-before=()
-session_command() {
-    command_line=("${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work"
-        XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config"
-        ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock})
-}
-as_user() {
-    session_command
-    "${command_line[@]}" "$@"
-}
-spawn() {
-    local log=$1
-    shift
-    session_command
-    (exec "${before[@]}" "${command_line[@]}" "$@" >>"$log" 2>&1) &
-    started+=("$!")
-}
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# Running pids of the session, killed at the end whatever happened.
-started=()
-at_exit 'for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 start_sway() {
     wayland='' swaysock=''
@@ -87,49 +49,7 @@ start_sway() {
     return 1
 }
 
-# picture OUTPUT solid R G B | picture OUTPUT drawn
-picture() {
-    local output=$1
-    shift
-    as_user grim -t ppm -o "$output" - | python3 "$here/picture.py" "$@"
-}
-# Polls `picture` for up to SECONDS; the last answer counts.
-picture_within() {
-    local seconds=$1
-    shift
-    local deadline=$(($(now_ms) + seconds * 1000))
-    while [ "$(now_ms)" -lt $deadline ]; do
-        picture "$@" >/dev/null && return 0
-        sleep 0.1
-    done
-    picture "$@"
-}
-gone_within() {
-    local pid=$1 seconds=$2
-    local deadline=$(($(now_ms) + seconds * 1000))
-    while kill -0 "$pid" 2>/dev/null; do
-        [ "$(now_ms)" -lt $deadline ] || return 1
-        sleep 0.02
-    done
-}
-running() { kill -0 "$1" 2>/dev/null; }
-# Processor time of PID in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-cpu_share() {
-    local pid=$1 seconds=$2 before after
-    before=$(cpu_ticks "$pid")
-    sleep "$seconds"
-    after=$(cpu_ticks "$pid")
-    echo $(((after - before) * 100 / ($(getconf CLK_TCK) * seconds)))
-}
 key() { as_user wtype -s 500 "$1"; }
-start_solid() {
-    spawn "$work/solid.log" env QT_QPA_PLATFORM=wayland "$solid"
-    solid_pid=$!
-    picture_within 10 "$1" solid 255 0 255 >/dev/null
-}
-magenta="solid 255 0 255"
-
 start_sway || exit 1
 check "a full-screen window shows on HEADLESS-1" start_solid HEADLESS-1
 
