@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# vorlan under KWin, which offers a layer shell, with two outputs as windows of an X
+# server of the test's own: the saver covers each output above a full-screen window, a
+# key ends it, -root draws under the windows, KWin going away ends the saver with a
+# non-zero code (compositor_checks in session.sh).
+#   kwin.sh VORLAN SOLID_WINDOW
+# Skips (77) where KWin, the tools or LayerShellQt for Qt 5 are missing.
+. "$(dirname "$0")/session.sh"
+
+for tool in kwin_wayland dbus-run-session Xvfb xdotool xwininfo import setpriv python3; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (apt-get install kwin-wayland dbus xvfb xdotool x11-utils imagemagick)"
+        exit 77
+    fi
+done
+if [ -z "$(find /usr/lib -path '*/qt5/plugins/wayland-shell-integration/liblayer-shell.so' -print -quit 2>/dev/null)" ]; then
+    echo "SKIP: LayerShellQt for Qt 5 is not installed (Debian 12: apt-get install layer-shell-qt)"
+    exit 77
+fi
+session_setup "$1" "$2"
+# The package gives kwin_wayland a file capability that a container may not grant, and
+# then nobody may start it: a copy has none.
+cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+start_x_server || exit 1
+# Painted by the processor (no OpenGL under Xvfb), without a lock screen.
+spawn "$work/kwin.log" dbus-run-session env DISPLAY="$x_display" KWIN_COMPOSE=Q "$work/kwin_wayland" \
+    --x11-display "$x_display" --output-count 2 --width 640 --height 480 --socket wayland-1 \
+    --no-lockscreen --no-global-shortcuts
+session_pid=$!
+await_wayland "$work/kwin.log" || exit 1
+compositor_pid=$(pgrep -P "$session_pid" -x kwin_wayland)
+find_x_windows "KDE Wayland Compositor" 2 || { echo "KWin showed no two windows:" >&2; cat "$work/kwin.log" >&2; exit 1; }
+outputs=("${x_windows[0]} 640x480+0+0" "${x_windows[1]} 640x480+0+0")
+shot() { x_shot "$1"; }
+key() { x_key "$1"; }
+quit_compositor() { kill -TERM "$compositor_pid"; }
+layer_shell=yes
+
+compositor_checks
+checks_summary
