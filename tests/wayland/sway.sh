@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vorlan under a headless sway with two outputs, judged from screenshots of each output:
 # the saver covers both above a full-screen window, one output plugged in gets a surface
-# too, one unplugged is no crash, a key and a click (through wayvnc) end it; without
+# too, one unplugged is no crash, a key and a click (through wayvnc) end it; an output
+# plugged in while the effects change changes with the others; without
 # LayerShellQt's shell plugin each output gets a full-screen window; -root draws under
 # the windows, ignores keys and clicks and ends on SIGTERM; swayidle's timeout starts
 # the saver and coming back ends it; sway going away ends vorlan with a non-zero code.
@@ -155,6 +156,50 @@ key a
 check "coming back ends the saver started by swayidle" gone_within "${idle_saver:-0}" 5
 kill "$idle"
 gone_within "$idle" 2
+rm "$work/config/vorlan.conf"
+
+# An output plugged in while the effects change joins the changes. The effect clock is
+# pinned, so that a picture changes only where its effect does.
+printf '[General]\nCycleMinutes=1\nDifferentEffects=true\nResolution=100\n' >"$work/config/vorlan.conf"
+spawn "$work/cycle.log" env VORLAN_TEST_CYCLE_MSECS=3000 VORLAN_TEST_CLOCK_MSECS=1500 "$vorlan" /s
+saver=$!
+picture_within 20 HEADLESS-2 drawn >/dev/null
+outputs_now() { as_user swaymsg -t get_outputs -r | python3 -c 'import json, sys; print(" ".join(o["name"] for o in json.load(sys.stdin)))'; }
+known=$(outputs_now)
+as_user swaymsg -q create_output
+added=$(comm -13 <(tr ' ' '\n' <<<"$known" | sort) <(outputs_now | tr ' ' '\n' | sort) | head -n 1)
+as_user swaymsg -q "output $added resolution 640x480"
+check "the output plugged in while the effects change gets a surface of its own" picture_within 20 "$added" drawn
+# The digest of OUTPUT's picture once two in a row, a third of a second apart, agree:
+# an effect shown, not a fade.
+settled() {
+    local last='' now
+    for _ in $(seq 40); do
+        now=$(shot "$1" | md5sum)
+        [ "$now" = "$last" ] && { echo "$now"; return 0; }
+        last=$now
+        sleep 0.3
+    done
+    return 1
+}
+# Waits up to SECONDS for OUTPUT's settled picture to differ from DIGEST.
+changes_within() {
+    local output=$1 digest=$2 seconds=$3
+    local deadline=$(($(now_ms) + seconds * 1000))
+    while [ "$(now_ms)" -lt $deadline ]; do
+        [ "$(settled "$output")" != "$digest" ] && return 0
+    done
+    return 1
+}
+for round in 1 2; do
+    first=$(settled HEADLESS-1)
+    joined=$(settled "$added")
+    changes_within HEADLESS-1 "$first" 10
+    check "the plugged-in output changes its effect with the others ($round)" changes_within "$added" "$joined" 4
+done
+kill "$saver"
+gone_within "$saver" 2
+as_user swaymsg -q "output $added unplug"
 rm "$work/config/vorlan.conf"
 
 # sway going away: vorlan ends with a non-zero code and leaves nothing behind.
