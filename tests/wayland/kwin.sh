@@ -2,7 +2,8 @@
 # vorlan under KWin, which offers a layer shell, with two outputs as windows of an X
 # server of the test's own: the saver covers each output above a full-screen window, a
 # key ends it, -root draws under the windows, KWin going away ends the saver with a
-# non-zero code (compositor_checks in session.sh).
+# non-zero code (compositor_checks in session.sh); swayidle's timeout starts the saver
+# and coming back ends it (idle_checks).
 #   kwin.sh VORLAN SOLID_WINDOW
 # Skips (77) where KWin, the tools or LayerShellQt for Qt 5 are missing.
 . "$(dirname "$0")/session.sh"
@@ -36,5 +37,11 @@ key() { x_key "$1"; }
 quit_compositor() { kill -TERM "$compositor_pid"; }
 layer_shell=yes
 
+# KWin offers swayidle its idle protocol: the saver of a Plasma session.
+if command -v swayidle >/dev/null; then
+    idle_checks 1
+else
+    echo "skipped: swayidle (apt-get install swayidle)"
+fi
 compositor_checks
 checks_summary

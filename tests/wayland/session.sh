@@ -236,3 +236,23 @@ compositor_checks() {
     check "the compositor ended" gone_within "$compositor_pid" 10
     check "no vorlan is left running" test "$(pgrep -c -f "^$vorlan")" -eq 0
 }
+
+# swayidle, where the compositor offers it an idle protocol: its timeout starts the
+# saver on OUTPUT, where nothing drew before, and the resume command ends that saver.
+# Input is left to swayidle: the saver closes by its resume command alone here.
+idle_checks() {
+    local output=$1 pidfile="$work/runtime/vorlan-idle.pid" idle idle_saver
+    printf '[General]\nManualClose=true\n' >"$work/config/vorlan.conf"
+    check "nothing draws on output $output before swayidle's timeout" not_drawn "$output"
+    spawn "$work/swayidle.log" swayidle -w timeout 2 "'$vorlan' /s & echo \$! >'$pidfile'" resume "kill \$(cat '$pidfile')"
+    idle=$!
+    check "swayidle's timeout starts the saver" picture_within 20 "$output" drawn
+    idle_saver=$(cat "$pidfile" 2>/dev/null)
+    check "the saver started by swayidle runs" running "${idle_saver:-0}"
+    key a
+    check "coming back ends the saver started by swayidle" gone_within "${idle_saver:-0}" 5
+    kill "$idle"
+    gone_within "$idle" 2
+    rm "$work/config/vorlan.conf"
+}
+not_drawn() { ! picture "$1" drawn >/dev/null; }
