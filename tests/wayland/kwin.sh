@@ -36,6 +36,7 @@ shot() { x_shot "$1"; }
 key() { x_key "$1"; }
 quit_compositor() { kill -TERM "$compositor_pid"; }
 layer_shell=yes
+covered_idles=yes
 
 # KWin offers swayidle its idle protocol: the saver of a Plasma session.
 if command -v swayidle >/dev/null; then

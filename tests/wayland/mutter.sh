@@ -28,6 +28,7 @@ shot() { x_shot "$1"; }
 key() { x_key "$1"; }
 quit_compositor() { kill -TERM "$compositor_pid"; }
 layer_shell=
+covered_idles=yes
 
 compositor_checks
 checks_summary

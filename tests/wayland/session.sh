@@ -176,6 +176,8 @@ x_key() {
 # where `layer_shell` is set and above them otherwise, deaf to keys, until SIGTERM;
 # the compositor going away ends the saver with a non-zero code and leaves nothing
 # running. `key KEY` types a key; `quit_compositor` ends the compositor.
+# `covered_idles`, where set, says that the compositor sends a covered surface no frame
+# callbacks: -root then idles under full-screen windows.
 compositor_checks() {
     local last=$((${#outputs[@]} - 1)) output began saver root status
     check "a full-screen window shows on output 0" start_solid 0
@@ -217,6 +219,23 @@ compositor_checks() {
     kill "$solid_pid"
     check "-root draws on output 0 without the window" picture_within 10 0 drawn
     echo "measured: -root takes $(cpu_share "$root" 5) % of one processor with no window over it"
+    # Full-screen windows over -root on every output, started after it: where the
+    # compositor then stops sending -root's surfaces their frame callbacks
+    # (`covered_idles`), the toolkit asks for no frames and vorlan idles.
+    local covers=() share
+    for output in $(seq 0 $last); do
+        spawn "$work/solid.log" env QT_QPA_PLATFORM=wayland "$solid" "$output"
+        covers+=("$!")
+    done
+    for output in $(seq 0 $last); do
+        check "a full-screen window covers -root on output $output" picture_within 10 "$output" $magenta
+    done
+    sleep 1
+    share=$(cpu_share "$root" 3)
+    echo "measured: -root takes $share % of one processor under full-screen windows on every output"
+    [ -n "$covered_idles" ] && check "-root idles under full-screen windows on every output ($share %)" test "$share" -lt 10
+    kill "${covers[@]}"
+    check "-root draws on output 0 again" picture_within 10 0 drawn
     began=$(now_ms)
     kill -TERM "$root"
     check "SIGTERM ends -root" gone_within "$root" 2

@@ -38,6 +38,7 @@ shot() { x_shot "$1"; }
 key() { x_key "$1"; }
 quit_compositor() { kill -TERM "$compositor_pid"; }
 layer_shell=
+covered_idles=
 
 compositor_checks
 checks_summary
