@@ -8,7 +8,7 @@
 # Skips (77) where KWin, the tools or LayerShellQt for Qt 5 are missing.
 . "$(dirname "$0")/session.sh"
 
-for tool in kwin_wayland dbus-run-session Xvfb xdotool xwininfo import setpriv python3; do
+for tool in kwin_wayland dbus-daemon Xvfb xdotool xwininfo import setpriv python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (apt-get install kwin-wayland dbus xvfb xdotool x11-utils imagemagick)"
         exit 77
@@ -23,13 +23,13 @@ session_setup "$1" "$2"
 # then nobody may start it: a copy has none.
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
 start_x_server || exit 1
+start_session_bus || exit 1
 # Painted by the processor (no OpenGL under Xvfb), without a lock screen.
-spawn "$work/kwin.log" dbus-run-session env DISPLAY="$x_display" KWIN_COMPOSE=Q "$work/kwin_wayland" \
+spawn "$work/kwin.log" env DBUS_SESSION_BUS_ADDRESS="$bus" DISPLAY="$x_display" KWIN_COMPOSE=Q "$work/kwin_wayland" \
     --x11-display "$x_display" --output-count 2 --width 640 --height 480 --socket wayland-1 \
     --no-lockscreen --no-global-shortcuts
-session_pid=$!
+compositor_pid=$!
 await_wayland "$work/kwin.log" || exit 1
-compositor_pid=$(pgrep -P "$session_pid" -x kwin_wayland)
 find_x_windows "KDE Wayland Compositor" 2 || { echo "KWin showed no two windows:" >&2; cat "$work/kwin.log" >&2; exit 1; }
 outputs=("${x_windows[0]} 640x480+0+0" "${x_windows[1]} 640x480+0+0")
 shot() { x_shot "$1"; }

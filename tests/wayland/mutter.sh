@@ -8,7 +8,7 @@
 # Skips (77) where mutter or the tools are missing.
 . "$(dirname "$0")/session.sh"
 
-for tool in mutter dbus-run-session Xvfb xdotool xwininfo import setpriv python3; do
+for tool in mutter dbus-daemon Xvfb xdotool xwininfo import setpriv python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (apt-get install mutter dbus xvfb xdotool x11-utils imagemagick)"
         exit 77
@@ -16,12 +16,12 @@ for tool in mutter dbus-run-session Xvfb xdotool xwininfo import setpriv python3
 done
 session_setup "$1" "$2"
 start_x_server || exit 1
+start_session_bus || exit 1
 # Its nested mode shows every monitor in one window; its headless one shows nothing.
-spawn "$work/mutter.log" dbus-run-session env DISPLAY="$x_display" MUTTER_DEBUG_NUM_DUMMY_MONITORS=2 \
+spawn "$work/mutter.log" env DBUS_SESSION_BUS_ADDRESS="$bus" DISPLAY="$x_display" MUTTER_DEBUG_NUM_DUMMY_MONITORS=2 \
     MUTTER_DEBUG_DUMMY_MODE_SPECS=640x480 mutter --nested --wayland --no-x11 --wayland-display wayland-1
-session_pid=$!
+compositor_pid=$!
 await_wayland "$work/mutter.log" || exit 1
-compositor_pid=$(pgrep -P "$session_pid" -x mutter)
 find_x_windows mutter 1 || { echo "mutter showed no window:" >&2; cat "$work/mutter.log" >&2; exit 1; }
 outputs=("${x_windows[0]} 640x480+0+0" "${x_windows[0]} 640x480+640+0")
 shot() { x_shot "$1"; }

@@ -160,6 +160,21 @@ place_x_windows() {
         left=$((left + $(DISPLAY=$x_display xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p') + 20))
     done
 }
+# A session bus of the test's own, for compositors that want one, stopped at the end
+# like every program spawn started: sets $bus for DBUS_SESSION_BUS_ADDRESS. (Under
+# dbus-run-session a compositor outlives a killed test, and so does its bus.)
+start_session_bus() {
+    bus="unix:path=$work/runtime/bus"
+    spawn "$work/bus.log" dbus-daemon --session --nofork --address="$bus"
+    for _ in $(seq 100); do
+        [ -S "$work/runtime/bus" ] && return 0
+        sleep 0.05
+    done
+    echo "no session bus:" >&2
+    cat "$work/bus.log" >&2
+    return 1
+}
+
 # shellcheck disable=SC2154 # outputs: set by the script
 x_shot() {
     local id=${outputs[$1]%% *} geometry=${outputs[$1]#* }
