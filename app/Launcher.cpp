@@ -115,17 +115,33 @@ int printInfo(InfoRequest request)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-// Screens that come while the run lasts get a window of their own, showing the stored
-// effect; a screen that goes takes its window's surface with it. The watch ends with the
-// returned object, which the caller deletes before `windows`.
-template <typename Window>
-std::unique_ptr<QObject> followScreens(std::vector<std::unique_ptr<Window>>& windows, placement::Layer layer)
+// The effects of a run's windows, and the cycle that changes them where there is one.
+// A window added later joins them: it takes the next screen's place, in the cycle's
+// effects where there is a cycle, and is shown its effect.
+template <typename Windows>
+void joinEffects(const Windows& windows, ScreenEffects& effects, QtEffectCycle* cycle)
+{
+    if (cycle)
+        cycle->addScreen(showOpening(windows));
+    else
+        effects.addScreen(showOpening(windows));
+}
+
+// Screens that come while the run lasts get a window of their own, which `join` gives
+// its place among the others; a screen that goes takes its window's surface with it.
+// The watch ends with the returned object, which the caller deletes before `windows`
+// and what `join` uses.
+template <typename Window, typename Join>
+std::unique_ptr<QObject> followScreens(std::vector<std::unique_ptr<Window>>& windows, placement::Layer layer,
+                                       Join join)
 {
     auto watch = std::make_unique<QObject>();
-    QObject::connect(qApp, &QGuiApplication::screenAdded, watch.get(), [&windows, layer](QScreen* screen) {
-        windows.push_back(std::make_unique<Window>());
-        placement::showCovering(windows.back().get(), screen, layer);
-    });
+    QObject::connect(qApp, &QGuiApplication::screenAdded, watch.get(),
+                     [&windows, layer, join](QScreen* screen) {
+                         windows.push_back(std::make_unique<Window>());
+                         placement::showCovering(windows.back().get(), screen, layer);
+                         join();
+                     });
     QObject::connect(qApp, &QGuiApplication::screenRemoved, watch.get(), [&windows](QScreen* screen) {
         for (const auto& window : windows)
             if (window->screen() == screen)
@@ -169,8 +185,9 @@ int runSaver()
     for (int screen = 0; screen < screens.size(); ++screen)
         placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Overlay);
     effects.start(showOpening(windows));
-    const auto screenWatch = followScreens(windows, placement::Layer::Overlay);
     const auto cycle = cycleEffects(windows, effects, minutes);
+    const auto screenWatch = followScreens(windows, placement::Layer::Overlay,
+                                           [&] { joinEffects(windows, effects, cycle.get()); });
     return QCoreApplication::exec();
 }
 
@@ -197,8 +214,9 @@ int runBackground(const CommandLine& commandLine)
         placement::showCovering(windows[screen].get(), screens[screen], placement::Layer::Background);
     }
     effects.start(showOpening(windows));
-    const auto screenWatch = followScreens(windows, placement::Layer::Background);
     const auto cycle = cycleEffects(windows, effects, cycleMinutes);
+    const auto screenWatch = followScreens(windows, placement::Layer::Background,
+                                           [&] { joinEffects(windows, effects, cycle.get()); });
     return QCoreApplication::exec();
 }
 

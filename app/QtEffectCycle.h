@@ -31,6 +31,10 @@ public:
     // How each screen is shown its next effect; without one every effect counts as shown.
     void setShow(const ScreenEffects::Show& show) { m_show = show; }
 
+    // A screen that comes while the run lasts joins the changes: ScreenEffects::addScreen
+    // chooses its effect, which `show` shows it (its opening, not a change).
+    void addScreen(const ScreenEffects::Show& show) { m_effects.addScreen(show); }
+
     // The first screen's effect, and any screen's.
     int current() const { return current(0); }
     int current(int screen) const { return m_effects.current().value(screen, -1); }

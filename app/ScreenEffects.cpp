@@ -47,7 +47,7 @@ bool ScreenEffects::mayBuild(int effect) const
 const QVector<int>& ScreenEffects::start(const Show& show)
 {
     m_failed.reset();
-    showChosen(show, false);
+    showChosen(show, false, QVector<int>(m_current.size(), -1));
     return m_current;
 }
 
@@ -55,7 +55,7 @@ const QVector<int>& ScreenEffects::next(const Show& show)
 {
     m_step = (m_step + 1) % stepCycle;
     m_failed.reset();
-    showChosen(show, true);
+    showChosen(show, true, QVector<int>(m_current.size(), -1));
     return m_current;
 }
 
@@ -65,13 +65,21 @@ const QVector<int>& ScreenEffects::moveTo(qint64 interval, const Show& show)
     m_interval = interval;
     m_step = int(((interval % stepCycle) + stepCycle) % stepCycle);
     m_failed.reset();
-    showChosen(show, true);
+    showChosen(show, true, QVector<int>(m_current.size(), -1));
     return m_current;
 }
 
-void ScreenEffects::showChosen(const Show& show, bool changing)
+const QVector<int>& ScreenEffects::addScreen(const Show& show)
 {
-    QVector<int> shown(m_current.size(), -1);
+    QVector<int> shown = m_current;
+    shown << -1;
+    m_current << -1;
+    showChosen(show, false, shown);
+    return m_current;
+}
+
+void ScreenEffects::showChosen(const Show& show, bool changing, QVector<int> shown)
+{
     QVector<int> wanted = choose(changing, shown);
     // Every pass that ends early leaves one more effect failed: at most one pass more
     // than there are effects.

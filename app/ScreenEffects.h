@@ -59,13 +59,18 @@ public:
     // clock, shows them and returns them: EffectOrder::atInterval's, which every process
     // computes alike, the first screen's on every screen without the choice.
     const QVector<int>& moveTo(qint64 interval, const Show& show = everyEffectBuilds);
+    // One screen more, after the others (one plugged in while the run lasts): it takes
+    // the effect a screen in its place would show now, which it is shown; the others
+    // keep theirs. It moves on with them from the next change.
+    const QVector<int>& addScreen(const Show& show = everyEffectBuilds);
     // False for an effect that did not build in the latest start or change, and for an
     // index outside the list.
     bool mayBuild(int effect) const;
 
 private:
-    // Shows the effects chosen, choosing again after every one that does not build.
-    void showChosen(const Show& show, bool changing);
+    // Shows the effects chosen, choosing again after every one that does not build;
+    // `shown` are those the screens show already, which are not shown again.
+    void showChosen(const Show& show, bool changing, QVector<int> shown);
     // One effect of each screen, or -1; `shown` are what screens show already in this
     // start or change, which are kept where they may be.
     QVector<int> choose(bool changing, const QVector<int>& shown);

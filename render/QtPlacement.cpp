@@ -60,7 +60,10 @@ void coverOnWayland(QWidget* window, QScreen* screen, Layer layer)
         layershell::cover(handle, screen, layer == Layer::Overlay);
         window->show();
     } else {
-        window->showFullScreen();
+        // Not showFullScreen(), which asks to activate the window too: Wayland lets no
+        // client do that, and the toolkit says so on stderr each time.
+        window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+        window->show();
     }
 }
 #endif

@@ -51,6 +51,8 @@ private slots:
     void monitorsAgreeOnTheClock();
     void screenHolding_data();
     void screenHolding();
+    void screenAddedLater_data();
+    void screenAddedLater();
 };
 
 void EffectOrderTest::roundsOfAllEffects_data()
@@ -573,6 +575,55 @@ void EffectOrderTest::screenHolding()
     QFETCH(QVector<QRect>, screens);
     QFETCH(int, screen);
     QCOMPARE(ScreenEffects::screenHolding(window, screens), screen);
+}
+
+void EffectOrderTest::screenAddedLater_data()
+{
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<bool>("different");
+    QTest::addColumn<bool>("clocked");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("1 screen and one more, different, at the start") << 1 << true << false << 0;
+    QTest::newRow("2 screens and one more, different, after 3 changes") << 2 << true << false << 3;
+    QTest::newRow("7 screens and an eighth, different, after 5 changes") << 7 << true << false << 5;
+    QTest::newRow("8 screens and a ninth, different, after 2 changes") << 8 << true << false << 2;
+    QTest::newRow("2 screens and one more, different, on the clock") << 2 << true << true << 4;
+    QTest::newRow("3 screens and one more, one effect, after 3 changes") << 3 << false << false << 3;
+    QTest::newRow("1 screen and one more, one effect, on the clock") << 1 << false << true << 6;
+}
+
+// A screen added while the run lasts: it alone is shown an effect, the one a screen in
+// its place shows in a run that had it from the start, while the others keep theirs;
+// from then on every change is that run's.
+void EffectOrderTest::screenAddedLater()
+{
+    QFETCH(int, screens);
+    QFETCH(bool, different);
+    QFETCH(bool, clocked);
+    QFETCH(int, changes);
+    const qint64 from = 29'000'003;
+    for (const quint32 seed : {0u, 7u, 4711u}) {
+        ScreenEffects grown(screens, 3, different, seed);
+        ScreenEffects whole(screens + 1, 3, different, seed);
+        const auto change = [clocked, from](ScreenEffects& effects, int number) {
+            return clocked ? effects.moveTo(from + number) : effects.next();
+        };
+        for (int number = 0; number < changes; ++number) {
+            change(grown, number);
+            change(whole, number);
+        }
+        const QVector<int> before = grown.current();
+        QVector<QPair<int, int>> shows;
+        const QVector<int> now = grown.addScreen([&shows](int screen, int effect) {
+            shows << qMakePair(screen, effect);
+            return true;
+        });
+        QCOMPARE(now.mid(0, screens), before);
+        QCOMPARE(now, whole.current());
+        QCOMPARE(shows, (QVector<QPair<int, int>>{qMakePair(screens, whole.current().at(screens))}));
+        for (int number = changes; number < changes + 2 * effectCount; ++number)
+            QCOMPARE(change(grown, number), change(whole, number));
+    }
 }
 
 QTEST_GUILESS_MAIN(EffectOrderTest)

@@ -1,9 +1,11 @@
-// A full-screen window of one plain colour on the first screen, for the Wayland end-to-end
-// test: what vorlan's overlay must cover and its background must stay under.
+// A full-screen window of one plain colour on the first screen, or on the screen whose
+// index is the argument, for the Wayland end-to-end test: what vorlan's overlay must
+// cover and its background must stay under.
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QScreen>
 
 namespace {
 
@@ -22,6 +24,10 @@ int main(int argc, char* argv[])
 {
     QGuiApplication application(argc, argv);
     SolidWindow window;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int screen = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+    if (screen > 0 && screen < screens.size())
+        window.setScreen(screens[screen]);
     window.showFullScreen();
     return application.exec();
 }

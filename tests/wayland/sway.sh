@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vorlan under a headless sway with two outputs, judged from screenshots of each output:
 # the saver covers both above a full-screen window, one output plugged in gets a surface
-# too, one unplugged is no crash, a key and a click (through wayvnc) end it; without
+# too, one unplugged is no crash, a key and a click (through wayvnc) end it; an output
+# plugged in while the effects change changes with the others; without
 # LayerShellQt's shell plugin each output gets a full-screen window; -root draws under
 # the windows, ignores keys and clicks and ends on SIGTERM; swayidle's timeout starts
 # the saver and coming back ends it; sway going away ends vorlan with a non-zero code.
@@ -10,8 +11,7 @@
 # Qt 6: the layer shell's pieces looked for are those of its toolkit's major.
 # sway refuses to run as root: run as root, everything runs as nobody. Skips (77) where
 # sway or its tools are missing; the click where wayvnc is.
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/../checks.sh"
+. "$(dirname "$0")/session.sh"
 vorlan=$1
 solid=$2
 case "$vorlan" in
@@ -25,66 +25,13 @@ for tool in sway swayidle swaymsg grim wtype setpriv python3; do
         exit 77
     fi
 done
-# The checks are those of the layer shell, which Debian has for Qt 5 in Debian 12 and for
-# Qt 6 in Debian 13; a Qt 6 build has it where it was linked with LayerShellQt 6.
-qt=$(ldd "$vorlan" | grep -o 'libQt[56]Core' | head -n 1 | tr -dc 56)
-if [ -z "$qt" ]; then
-    echo "FAIL: $vorlan links no Qt 5 or Qt 6"
-    exit 1
-fi
-if [ -z "$(find /usr/lib -path "*/qt$qt/plugins/wayland-shell-integration/liblayer-shell.so" -print -quit 2>/dev/null)" ]; then
-    echo "SKIP: LayerShellQt for Qt $qt is not installed (Debian $((qt + 7)): apt-get install layer-shell-qt)"
-    exit 77
-fi
-if [ "$qt" = 6 ] && ! ldd "$vorlan" | grep -q 'libLayerShellQtInterface\.so\.6'; then
-    echo "SKIP: $vorlan is built without LayerShellQt 6"
-    exit 77
-fi
-user=()
-[ "$(id -u)" -eq 0 ] && user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-
-work=$(mktemp -d)
-at_exit "rm -rf '$work'"
-mkdir -m 700 "$work/runtime" "$work/config"
-# The programs run as the session's user, who may not reach the build folder (a private
-# checkout): copies of them in the test's own folder; an installed vorlan as it is.
-if [ "$vorlan" != "$(command -v vorlan)" ]; then
-    cp "$vorlan" "$work/vorlan"
-    vorlan=$work/vorlan
-fi
-cp "$solid" "$work/solid-window"
-solid=$work/solid-window
-[ ${#user[@]} -gt 0 ] && chown -R nobody:nogroup "$work"
+layer_shell_or_skip "$vorlan"
+session_setup "$vorlan" "$solid"
 cat >"$work/sway.config" <<'CONFIG'
 xwayland disable
 output HEADLESS-1 resolution 640x480 position 0 0
 output HEADLESS-2 resolution 640x480 position 640 0
 CONFIG
-
-# Every program of the session as the same user, in the same session: as_user runs one,
-# spawn starts one in the background whose pid ($!) is the program's own, after the
-# command in `before` (such as a private mount namespace) where that is set.
-before=()
-session_command() {
-    command_line=("${user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work"
-        XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/config"
-        ${wayland:+WAYLAND_DISPLAY=$wayland} ${swaysock:+SWAYSOCK=$swaysock})
-}
-as_user() {
-    session_command
-    "${command_line[@]}" "$@"
-}
-spawn() {
-    local log=$1
-    shift
-    session_command
-    (exec "${before[@]}" "${command_line[@]}" "$@" >>"$log" 2>&1) &
-    started+=("$!")
-}
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# Running pids of the session, killed at the end whatever happened.
-started=()
-at_exit 'for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 start_sway() {
     wayland='' swaysock=''
@@ -105,49 +52,7 @@ start_sway() {
     return 1
 }
 
-# picture OUTPUT solid R G B | picture OUTPUT drawn
-picture() {
-    local output=$1
-    shift
-    as_user grim -t ppm -o "$output" - | python3 "$here/picture.py" "$@"
-}
-# Polls `picture` for up to SECONDS; the last answer counts.
-picture_within() {
-    local seconds=$1
-    shift
-    local deadline=$(($(now_ms) + seconds * 1000))
-    while [ "$(now_ms)" -lt $deadline ]; do
-        picture "$@" >/dev/null && return 0
-        sleep 0.1
-    done
-    picture "$@"
-}
-gone_within() {
-    local pid=$1 seconds=$2
-    local deadline=$(($(now_ms) + seconds * 1000))
-    while kill -0 "$pid" 2>/dev/null; do
-        [ "$(now_ms)" -lt $deadline ] || return 1
-        sleep 0.02
-    done
-}
-running() { kill -0 "$1" 2>/dev/null; }
-# Processor time of PID in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-cpu_share() {
-    local pid=$1 seconds=$2 before after
-    before=$(cpu_ticks "$pid")
-    sleep "$seconds"
-    after=$(cpu_ticks "$pid")
-    echo $(((after - before) * 100 / ($(getconf CLK_TCK) * seconds)))
-}
 key() { as_user wtype -s 500 "$1"; }
-start_solid() {
-    spawn "$work/solid.log" env QT_QPA_PLATFORM=wayland "$solid"
-    solid_pid=$!
-    picture_within 10 "$1" solid 255 0 255 >/dev/null
-}
-magenta="solid 255 0 255"
-
 start_sway || exit 1
 check "a full-screen window shows on HEADLESS-1" start_solid HEADLESS-1
 
@@ -253,6 +158,50 @@ key a
 check "coming back ends the saver started by swayidle" gone_within "${idle_saver:-0}" 5
 kill "$idle"
 gone_within "$idle" 2
+rm "$work/config/vorlan.conf"
+
+# An output plugged in while the effects change joins the changes. The effect clock is
+# pinned, so that a picture changes only where its effect does.
+printf '[General]\nCycleMinutes=1\nDifferentEffects=true\nResolution=100\n' >"$work/config/vorlan.conf"
+spawn "$work/cycle.log" env VORLAN_TEST_CYCLE_MSECS=3000 VORLAN_TEST_CLOCK_MSECS=1500 "$vorlan" /s
+saver=$!
+picture_within 20 HEADLESS-2 drawn >/dev/null
+outputs_now() { as_user swaymsg -t get_outputs -r | python3 -c 'import json, sys; print(" ".join(o["name"] for o in json.load(sys.stdin)))'; }
+known=$(outputs_now)
+as_user swaymsg -q create_output
+added=$(comm -13 <(tr ' ' '\n' <<<"$known" | sort) <(outputs_now | tr ' ' '\n' | sort) | head -n 1)
+as_user swaymsg -q "output $added resolution 640x480"
+check "the output plugged in while the effects change gets a surface of its own" picture_within 20 "$added" drawn
+# The digest of OUTPUT's picture once two in a row, a third of a second apart, agree:
+# an effect shown, not a fade.
+settled() {
+    local last='' now
+    for _ in $(seq 40); do
+        now=$(shot "$1" | md5sum)
+        [ "$now" = "$last" ] && { echo "$now"; return 0; }
+        last=$now
+        sleep 0.3
+    done
+    return 1
+}
+# Waits up to SECONDS for OUTPUT's settled picture to differ from DIGEST.
+changes_within() {
+    local output=$1 digest=$2 seconds=$3
+    local deadline=$(($(now_ms) + seconds * 1000))
+    while [ "$(now_ms)" -lt $deadline ]; do
+        [ "$(settled "$output")" != "$digest" ] && return 0
+    done
+    return 1
+}
+for round in 1 2; do
+    first=$(settled HEADLESS-1)
+    joined=$(settled "$added")
+    changes_within HEADLESS-1 "$first" 10
+    check "the plugged-in output changes its effect with the others ($round)" changes_within "$added" "$joined" 4
+done
+kill "$saver"
+gone_within "$saver" 2
+as_user swaymsg -q "output $added unplug"
 rm "$work/config/vorlan.conf"
 
 # sway going away: vorlan ends with a non-zero code and leaves nothing behind.
