@@ -46,6 +46,12 @@ suite_packages=(
     sway swayidle grim wtype wayvnc
 )
 
+# More compositors for the Wayland checks, of the major versions they are made for:
+# Debian 12's.
+if [ "$(. /etc/os-release && echo "${VERSION_ID%%.*}")" = 12 ] 2>/dev/null; then
+    suite_packages+=(kwin-wayland mutter weston)
+fi
+
 # libFuzzer: clang, whichever version the release makes its default, and its runtime.
 fuzz_packages=(
     clang libclang-rt-dev

@@ -5,7 +5,8 @@
 # non-zero code (compositor_checks in session.sh); swayidle's timeout starts the saver
 # and coming back ends it (idle_checks).
 #   kwin.sh VORLAN SOLID_WINDOW
-# Skips (77) where KWin, the tools or LayerShellQt of vorlan's toolkit major are missing.
+# Skips (77) where KWin, the tools or LayerShellQt of vorlan's toolkit major are missing
+# and under another major version than kwin-wayland 5.
 . "$(dirname "$0")/session.sh"
 
 for tool in kwin_wayland dbus-daemon Xvfb xdotool xwininfo import setpriv python3; do
@@ -14,6 +15,7 @@ for tool in kwin_wayland dbus-daemon Xvfb xdotool xwininfo import setpriv python
         exit 77
     fi
 done
+compositor_version_or_skip kwin-wayland 5
 layer_shell_or_skip "$1"
 session_setup "$1" "$2"
 # The package gives kwin_wayland a file capability that a container may not grant, and

@@ -5,7 +5,8 @@
 # windows, mutter going away ends the saver with a non-zero code (compositor_checks in
 # session.sh).
 #   mutter.sh VORLAN SOLID_WINDOW
-# Skips (77) where mutter or the tools are missing.
+# Skips (77) where mutter or the tools are missing
+# and under another major version than mutter 43.
 . "$(dirname "$0")/session.sh"
 
 for tool in mutter dbus-daemon Xvfb xdotool xwininfo import setpriv python3; do
@@ -14,6 +15,7 @@ for tool in mutter dbus-daemon Xvfb xdotool xwininfo import setpriv python3; do
         exit 77
     fi
 done
+compositor_version_or_skip mutter 43
 session_setup "$1" "$2"
 start_x_server || exit 1
 start_session_bus || exit 1

@@ -19,6 +19,18 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/../checks.sh"
 
+# A compositor's checks are made for one major version of it (Debian 12's): its options
+# and what it shows change between them. Skips (77) under another.
+compositor_version_or_skip() {
+    local package=$1 major=$2 version
+    version=$(dpkg-query -W -f '${Version}' "$package" 2>/dev/null) || version=
+    version=${version#*:}
+    if [ "${version%%.*}" != "$major" ]; then
+        echo "SKIP: these checks are made for $package $major, not ${version:-an unknown version}"
+        exit 77
+    fi
+}
+
 # The layer shell's checks need LayerShellQt of the toolkit major of vorlan ($1), which
 # Debian has for Qt 5 in Debian 12 and for Qt 6 in Debian 13; a Qt 6 build has it where it
 # was linked with LayerShellQt 6. Sets qt to that major; skips (77) where it is missing.

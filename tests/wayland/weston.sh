@@ -4,7 +4,8 @@
 # full-screen window, a key ends it, -root above the windows, weston going away ends
 # the saver with a non-zero code (compositor_checks in session.sh).
 #   weston.sh VORLAN SOLID_WINDOW
-# Skips (77) where weston or the tools are missing.
+# Skips (77) where weston or the tools are missing
+# and under another major version than weston 10.
 . "$(dirname "$0")/session.sh"
 
 for tool in weston Xvfb xdotool import setpriv python3; do
@@ -13,6 +14,7 @@ for tool in weston Xvfb xdotool import setpriv python3; do
         exit 77
     fi
 done
+compositor_version_or_skip weston 10
 session_setup "$1" "$2"
 # A plain background and no panel: whatever has many colours is vorlan's.
 cat >"$work/weston.ini" <<'INI'
