@@ -240,9 +240,12 @@ compositor_checks() {
     if [ -n "$layer_shell" ]; then
         check "the saver said nothing on standard error" test ! -s "$work/saver.log" || cat "$work/saver.log"
     else
-        check "the saver says in one line that there is no layer shell, and nothing else" \
-            test "$(cat "$work/saver.log")" = "vorlan: the compositor offers no layer shell: full-screen windows instead" ||
+        # A build without LayerShellQt says so before it asks the compositor.
+        check "the saver says in one line that it opens full-screen windows, and nothing else" \
+            grep -qxE "vorlan: (the compositor offers no layer shell|built without LayerShellQt): full-screen windows instead" \
+            "$work/saver.log" -m 1 ||
             cat "$work/saver.log"
+        check "the saver's standard error is that one line" test "$(wc -l <"$work/saver.log")" -eq 1
     fi
     echo "measured: the saver takes $(cpu_share "$saver" 5) % of one processor while covering"
     began=$(now_ms)

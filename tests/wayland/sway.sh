@@ -143,22 +143,8 @@ echo "measured: $(($(now_ms) - began)) ms from SIGTERM to the end"
 wait "$root"
 check "-root ended by SIGTERM dies of it" test $? -eq $((128 + 15))
 
-# swayidle: the timeout starts the saver, the resume command ends that one. Input is
-# left to swayidle: the saver closes by the window manager alone for this part.
-printf '[General]\nManualClose=true\n' >"$work/config/vorlan.conf"
-pidfile="$work/runtime/vorlan-idle.pid"
-not_drawn() { ! picture "$1" drawn >/dev/null; }
-check "nothing draws on HEADLESS-2 before swayidle's timeout" not_drawn HEADLESS-2
-spawn "$work/swayidle.log" swayidle -w timeout 2 "'$vorlan' /s & echo \$! >'$pidfile'" resume "kill \$(cat '$pidfile')"
-idle=$!
-check "swayidle's timeout starts the saver" picture_within 20 HEADLESS-2 drawn
-idle_saver=$(cat "$pidfile" 2>/dev/null)
-check "the saver started by swayidle runs" running "${idle_saver:-0}"
-key a
-check "coming back ends the saver started by swayidle" gone_within "${idle_saver:-0}" 5
-kill "$idle"
-gone_within "$idle" 2
-rm "$work/config/vorlan.conf"
+# swayidle: the timeout starts the saver, the resume command ends that one.
+idle_checks HEADLESS-2
 
 # An output plugged in while the effects change joins the changes. The effect clock is
 # pinned, so that a picture changes only where its effect does.
