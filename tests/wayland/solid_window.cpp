@@ -26,8 +26,12 @@ int main(int argc, char* argv[])
     SolidWindow window;
     const QList<QScreen*> screens = QGuiApplication::screens();
     const int screen = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
-    if (screen > 0 && screen < screens.size())
+    if (screen > 0 && screen < screens.size()) {
+        // Qt 6 takes the full-screen output from where the window lies, not from its
+        // screen alone.
         window.setScreen(screens[screen]);
+        window.setGeometry(screens[screen]->geometry());
+    }
     window.showFullScreen();
     return application.exec();
 }
